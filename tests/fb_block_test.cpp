@@ -1,0 +1,193 @@
+#include "trackfiles/fb_block.h"
+
+#include <gtest/gtest.h>
+
+#include "support/byte_image.h"
+#include "support/temp_dir.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::ByteImage;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TrackObjectFile;
+
+std::vector<std::int32_t> Sequence(int count, std::int32_t first) {
+  std::vector<std::int32_t> words;
+  for (int i = 0; i < count; ++i) words.push_back(first + i * 19685);
+  return words;
+}
+
+// Forward1, Forward2, Back1, Back2 of one record: none of them equal to the marker.
+const std::vector<std::int32_t> kRecord{-1, 4 * 19685 - 1, 19685, -19686};
+
+struct FindCase {
+  const char* name;
+  ByteImage image;
+  std::optional<FbBlockPlace> place;  // nothing: the read fails with `failure`
+  FailureKind failure = FailureKind::NoFbBlock;
+};
+
+void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadFbBlockTest : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(ReadFbBlockTest, FindsTheBlockNearestTheEnd) {
+  const TempDir dir;
+  const auto& param = GetParam();
+  const auto path = dir.Write("track.3do", param.image.bytes);
+  const auto result = ReadFbBlock(SystemFileAccess(), path);
+  if (!param.place) {
+    ASSERT_FALSE(result.ok()) << result.value().place.FbDataPos;
+    EXPECT_EQ(result.failure().kind, param.failure);
+    EXPECT_EQ(result.failure().path, path);
+    return;
+  }
+  ASSERT_TRUE(result.ok()) << static_cast<int>(result.failure().kind);
+  const FbBlock& block = result.value();
+  EXPECT_EQ(block.place.FbDataPos, param.place->FbDataPos);
+  EXPECT_EQ(block.place.FbWordCount, param.place->FbWordCount);
+  ASSERT_EQ(block.words.size(), static_cast<std::size_t>(param.place->FbWordCount));
+  for (std::size_t i = 0; i < block.words.size(); ++i) {
+    EXPECT_EQ(block.words[i], ReadWord(&param.image.bytes[block.place.FbDataPos + 4 * i])) << i;
+  }
+}
+
+// 3 MiB, with a block whose count is the first word of the scan's first chunk and whose marker
+// is the last word of the second.
+ByteImage BlockAcrossChunks() {
+  constexpr std::size_t size = 3 << 20;
+  constexpr std::size_t marker = size - (1 << 20) - 4;
+  return TrackObjectFile().Fill(marker - 4).FbBlock(kRecord).Fill(size - marker - 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFbBlockTest,
+    ::testing::Values(
+        FindCase{"HundredBytes", TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20),
+                 FbBlockPlace{48, 8}},
+        FindCase{"BlockAtTheEnd", TrackObjectFile().Fill(8).FbBlock(kRecord),
+                 FbBlockPlace{20, 4}},
+        FindCase{"StoredValuesAsTheyAre", TrackObjectFile().FbBlock(kRecord).Fill(4),
+                 FbBlockPlace{12, 4}},
+        // The count 16 of a four-record block is met first but starts no usable block.
+        FindCase{"FourRecords", TrackObjectFile().Fill(8).FbBlock(Sequence(16, 19685)),
+                 FbBlockPlace{20, 16}},
+        // A last word of 16 would put its count past the end of the file.
+        FindCase{"LastWordSixteen", TrackObjectFile().FbBlock(kRecord).Word(16),
+                 FbBlockPlace{12, 4}},
+        FindCase{"SixteenThenZeroCount", TrackObjectFile().FbBlock(kRecord).Word(16).Word(0),
+                 FbBlockPlace{12, 4}},
+        FindCase{"TwoBlocksNearerEndWins",
+                 TrackObjectFile().FbBlock(kRecord).Fill(8).FbBlock(Sequence(8, 5)),
+                 FbBlockPlace{44, 8}},
+        // 102 bytes are scanned at 98, 94, ...: the marker at 78 is on that grid.
+        FindCase{"UnalignedSize", TrackObjectFile().Fill(74).FbBlock(kRecord),
+                 FbBlockPlace{86, 4}},
+        FindCase{"LargestBlock", TrackObjectFile().FbBlock(Sequence(8192, 1)).Fill(4),
+                 FbBlockPlace{12, 8192}},
+        FindCase{"BlockAcrossScanChunks", BlockAcrossChunks(),
+                 FbBlockPlace{(3 << 20) - (1 << 20) + 4, 4}},
+        FindCase{"NearStartOfLargeFile",
+                 TrackObjectFile().Fill(4).FbBlock(kRecord).Fill(5 << 20),
+                 FbBlockPlace{16, 4}},
+        // 102 bytes: a marker aligned from the start is not on the scan's grid.
+        FindCase{"OffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
+        FindCase{"NoMarker", TrackObjectFile().Fill(200), {}},
+        FindCase{"MagicOnly", TrackObjectFile(), {}},
+        FindCase{"MagicAndTwoBytes", TrackObjectFile().Fill(2, 16), {}},
+        FindCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16), {}},
+        FindCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16), {}},
+        FindCase{"CountNotMultipleOfFour", TrackObjectFile().Fill(8).Word(16).Word(6).Fill(40),
+                 {}},
+        FindCase{"CountAboveLargest",
+                 TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0), {}},
+        FindCase{"AreaPastEnd", TrackObjectFile().Fill(8).Word(16).Word(8).Words(kRecord), {}},
+        FindCase{"HugeCountPastEnd", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64), {}},
+        FindCase{"WrongMagic", ByteImage{}.Text("4OD4").FbBlock(kRecord), {},
+                 FailureKind::NotTrackObjectFile},
+        FindCase{"LowerCaseMagic", ByteImage{}.Text("4od3").FbBlock(kRecord), {},
+                 FailureKind::NotTrackObjectFile},
+        FindCase{"TrackFileMagic", ByteImage{}.Text("KART").FbBlock(kRecord), {},
+                 FailureKind::NotTrackObjectFile},
+        FindCase{"ThreeBytes", ByteImage{}.Text("4OD"), {}, FailureKind::NotTrackObjectFile},
+        FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ReadFbBlock, MissingFileAndFolderCannotBeOpened) {
+  const TempDir dir;
+  for (const auto& path : {dir.Path() / "missing.3do", dir.Path()}) {
+    const auto result = ReadFbBlock(SystemFileAccess(), path);
+    ASSERT_FALSE(result.ok()) << path;
+    EXPECT_EQ(result.failure().kind, FailureKind::CannotOpen) << path;
+  }
+}
+
+class WriteFbBlockTest : public ::testing::Test {
+ protected:
+  // 100 bytes: the marker at 40, a count of 8, the record area at 48 to 79.
+  const std::vector<std::uint8_t> original_ =
+      TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20).bytes;
+  const TempDir dir_;
+  const std::filesystem::path path_ = dir_.Write("track.3do", original_);
+
+  FbBlock Read() const {
+    const auto block = ReadFbBlock(SystemFileAccess(), path_);
+    EXPECT_TRUE(block.ok());
+    return block.value();
+  }
+};
+
+TEST_F(WriteFbBlockTest, TouchesTheRecordAreaOnly) {
+  const FbBlock block = Read();
+  const std::vector<std::int32_t> words{1, -2, 3, -4, 5, -6, 7, 16};
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path_, block, words).ok());
+
+  auto expected = original_;
+  for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&expected[48 + 4 * i], words[i]);
+  EXPECT_EQ(ReadBytes(path_), expected);
+}
+
+TEST_F(WriteFbBlockTest, FileOfAnotherKindIsNotWritten) {
+  const FbBlock block = Read();
+  const auto trk = dir_.Write("track.trk", testing::TrackFile(19685).Fill(100).bytes);
+  const auto result = WriteFbBlock(SystemFileAccess(), trk, block, block.words);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, FailureKind::NotTrackObjectFile);
+  EXPECT_EQ(ReadBytes(trk), testing::TrackFile(19685).Fill(100).bytes);
+}
+
+TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"MarkerChanged", [&] { auto b = original_; b[40] = 17; return b; }()},
+      {"CountChanged", [&] { auto b = original_; b[44] = 12; return b; }()},
+      {"RecordWordChanged", [&] { auto b = original_; b[79] ^= 1; return b; }()},
+      {"CutInsideTheArea", {original_.begin(), original_.begin() + 60}},
+      {"CutBeforeTheMarker", {original_.begin(), original_.begin() + 30}},
+      {"OtherTrackObjectFile", TrackObjectFile().FbBlock(Sequence(8, 7)).Fill(56).bytes},
+  };
+  for (const auto& c : cases) {
+    const FbBlock block = Read();
+    testing::WriteBytes(path_, c.bytes);
+    const auto result = WriteFbBlock(SystemFileAccess(), path_, block, std::vector(8, 0));
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.failure().kind, FailureKind::BlockChanged) << c.name;
+    EXPECT_EQ(ReadBytes(path_), c.bytes) << c.name;
+    testing::WriteBytes(path_, original_);
+  }
+}
+
+TEST_F(WriteFbBlockTest, MissingFileCannotBeOpened) {
+  const FbBlock block = Read();
+  const auto result = WriteFbBlock(SystemFileAccess(), dir_.Path() / "gone.3do", block, block.words);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, FailureKind::CannotOpen);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});
+}
+
+}  // namespace
+}  // namespace kerbwise

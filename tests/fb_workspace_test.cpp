@@ -1,0 +1,225 @@
+#include "workspace/fb_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "support/byte_image.h"
+#include "support/temp_dir.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TrackFile;
+using testing::TrackObjectFile;
+
+std::vector<std::int32_t> Records(int count) {
+  std::vector<std::int32_t> words;
+  for (int k = 0; k < count; ++k) {
+    // Forward1, Forward2, Back1, Back2 in file order, with parts of a metre.
+    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7,
+                               (30 + k) * 19685 + 11, -(40 + k) * 19685 - 13});
+  }
+  return words;
+}
+
+class FbWorkspaceTest : public ::testing::Test {
+ protected:
+  void LoadLength(std::int32_t metres) {
+    const auto trk = dir_.Write("track.trk", TrackFile(metres * 19685).bytes);
+    ASSERT_TRUE(workspace_.LoadTrackLength(trk).ok());
+  }
+  std::filesystem::path WriteObjectFile(const std::string& name,
+                                        const std::vector<std::int32_t>& words) {
+    return dir_.Write(name, TrackObjectFile().Fill(12).FbBlock(words).Fill(12).bytes);
+  }
+  std::string Cell(int row, int column) const { return workspace_.Table().Cell(row, column); }
+  std::vector<std::string> Row(int row) const {
+    std::vector<std::string> cells;
+    for (int column = 0; column < kFbColumnCount; ++column) cells.push_back(Cell(row, column));
+    return cells;
+  }
+
+  TempDir dir_;
+  FbWorkspace workspace_;
+};
+
+TEST_F(FbWorkspaceTest, StartsWithZeroLengthAndAThousandEmptyRows) {
+  EXPECT_EQ(workspace_.TrackLengthMetres(), 0);
+  EXPECT_EQ(workspace_.Table().RowCount(), 1000);
+  EXPECT_EQ(Cell(999, 5), "");
+  EXPECT_FALSE(workspace_.StoredBlock());
+}
+
+TEST_F(FbWorkspaceTest, ReadFillsTheTableInShownOrder) {
+  LoadLength(1000);
+  const auto count = workspace_.ReadFb(WriteObjectFile("t.3do", Records(10)));
+  ASSERT_TRUE(count.ok());
+  EXPECT_EQ(count.value(), 10.0);
+  EXPECT_EQ(workspace_.MetresPerRecord(), 100);
+  EXPECT_EQ(workspace_.Table().RowCount(), 11);
+  EXPECT_EQ(workspace_.StoredBlock()->place.FbDataPos, 24u);
+  EXPECT_EQ(workspace_.StoredBlock()->place.FbWordCount, 40);
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"1", " 0", "10", "30", "20", "-41"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"2", " 100", "11", "31", "21", "-42"}));
+  EXPECT_EQ(Row(10), (std::vector<std::string>{"10", " 900", "19", "39", "29", "-50"}));
+}
+
+TEST_F(FbWorkspaceTest, StartsAreEvenlySpacedWithTheStepRoundedHalfToEven) {
+  const struct {
+    std::int32_t length;
+    int records;
+    std::vector<std::string> starts;
+  } cases[] = {
+      {5, 2, {" 0", " 2"}},
+      {7, 2, {" 0", " 4"}},
+      {0, 3, {" 0", " 0", " 0"}},
+      {-10, 2, {" 0", "-5"}},
+      {1, 4, {" 0", " 0", " 0", " 0"}},
+  };
+  for (const auto& c : cases) {
+    LoadLength(c.length);
+    ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", Records(c.records))).ok());
+    ASSERT_EQ(workspace_.Table().RowCount(), c.records + 1);
+    for (int k = 0; k < c.records; ++k) EXPECT_EQ(Cell(k + 1, 1), c.starts[k]) << c.length;
+  }
+}
+
+TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
+  LoadLength(1000);
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("good.3do", Records(2))).ok());
+  const FbBlock before = *workspace_.StoredBlock();
+  const auto bad = dir_.Write("bad.3do", TrackObjectFile().Fill(40).bytes);
+  const auto notObject = dir_.Write("x.3do", TrackFile(5 * 19685).bytes);
+  const auto notTrack = dir_.Write("x.trk", TrackObjectFile().FbBlock(Records(1)).bytes);
+
+  EXPECT_EQ(workspace_.ReadFb(notObject).failure().kind, FailureKind::NotTrackObjectFile);
+  EXPECT_EQ(workspace_.ReadFb(bad).failure().kind, FailureKind::NoFbBlock);
+  EXPECT_EQ(workspace_.ReadFb(dir_.Path() / "none.3do").failure().kind, FailureKind::CannotOpen);
+  EXPECT_EQ(workspace_.LoadTrackLength(notTrack).failure().kind, FailureKind::NotTrackFile);
+
+  EXPECT_EQ(workspace_.TrackLengthMetres(), 1000);
+  EXPECT_EQ(workspace_.Table().RowCount(), 3);
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"2", " 500", "11", "31", "21", "-42"}));
+  EXPECT_EQ(workspace_.StoredBlock()->place.FbDataPos, before.place.FbDataPos);
+  EXPECT_EQ(workspace_.StoredBlock()->words, before.words);
+}
+
+TEST_F(FbWorkspaceTest, AnotherTrackLengthChangesNoCell) {
+  LoadLength(1000);
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", Records(2))).ok());
+  LoadLength(10);
+  EXPECT_EQ(workspace_.TrackLengthMetres(), 10);
+  EXPECT_EQ(Cell(2, 1), " 500");
+}
+
+TEST_F(FbWorkspaceTest, WriteWithoutEditsLeavesTheFileByteIdentical) {
+  const auto path = WriteObjectFile("t.3do", Records(3));
+  const auto original = ReadBytes(path);
+  ASSERT_TRUE(workspace_.ReadFb(path).ok());
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  EXPECT_EQ(ReadBytes(path), original);
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(FbWorkspaceTest, EditedCellsAreConvertedAndTheRestKeptAsStored) {
+  const struct {
+    const char* text;
+    std::int32_t word;
+  } cases[] = {
+      {"12", 12 * 19685}, {"-1", -19685},  {"0.5", 9842},    {"1.5", 29528},
+      {"abc", 0},         {"", 0},         {" 1 2 ", 12 * 19685}, {"&H10", 16 * 19685},
+      {"2,5", 2 * 19685}, {"3e1", 30 * 19685}, {"10 ", 10 * 19685},
+  };
+  // The cell of Back1 of record 2 (row 2, column 3) is word 2 of the record: file word 6.
+  for (const auto& c : cases) {
+    const auto path = WriteObjectFile("t.3do", Records(2));
+    auto expected = ReadBytes(path);
+    ASSERT_TRUE(workspace_.ReadFb(path).ok());
+    workspace_.Table().SetCell(2, 3, c.text);
+    ASSERT_TRUE(workspace_.WriteFb(path).ok()) << c.text;
+    WriteWord(&expected[24 + 6 * 4], c.word);
+    EXPECT_EQ(ReadBytes(path), expected) << c.text;
+    EXPECT_EQ(Cell(2, 3), c.text);
+  }
+}
+
+TEST_F(FbWorkspaceTest, AStoredMinusOneGoesBackAsMinusOne) {
+  const auto path = WriteObjectFile("t.3do", {-1, -1, 19684, 4 * 19685 - 1});
+  const auto original = ReadBytes(path);
+  ASSERT_TRUE(workspace_.ReadFb(path).ok());
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"1", " 0", "-1", "0", "-1", "3"}));
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(FbWorkspaceTest, ATextEditedBackToWhatTheReadShowedKeepsTheStoredWord) {
+  const auto path = WriteObjectFile("t.3do", Records(1));
+  const auto original = ReadBytes(path);
+  ASSERT_TRUE(workspace_.ReadFb(path).ok());
+  workspace_.Table().SetCell(1, 2, "99");
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  workspace_.Table().SetCell(1, 2, "10");
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
+  const struct {
+    const char* text;
+    int row, column;
+  } cases[] = {
+      {"109096", 1, 2}, {"-1e10", 2, 5}, {"1e999", 1, 4}, {"&HFFFFFFFF", 2, 3},
+  };
+  for (const auto& c : cases) {
+    const auto path = WriteObjectFile("t.3do", Records(2));
+    const auto original = ReadBytes(path);
+    ASSERT_TRUE(workspace_.ReadFb(path).ok());
+    workspace_.Table().SetCell(1, 3, "77");  // an edit that would be fine on its own
+    workspace_.Table().SetCell(c.row, c.column, c.text);
+    const auto result = workspace_.WriteFb(path);
+    ASSERT_FALSE(result.ok()) << c.text;
+    EXPECT_EQ(result.failure().kind, FailureKind::ValueOutOfRange);
+    EXPECT_EQ(result.failure().row, c.row);
+    EXPECT_EQ(result.failure().column, c.column);
+    EXPECT_EQ(result.failure().cellText, c.text);
+    EXPECT_EQ(ReadBytes(path), original) << c.text;
+  }
+}
+
+TEST_F(FbWorkspaceTest, WriteGoesToTheBlockOfTheLastGoodRead) {
+  const auto good = WriteObjectFile("good.3do", Records(2));
+  ASSERT_TRUE(workspace_.ReadFb(good).ok());
+  const auto fb = dir_.Write("t.fb", {'0', '1', '2'});
+  const auto result = workspace_.WriteFb(fb);
+  EXPECT_EQ(result.failure().kind, FailureKind::NotTrackObjectFile);
+  EXPECT_EQ(ReadBytes(fb), (std::vector<std::uint8_t>{'0', '1', '2'}));
+
+  workspace_.Table().SetCell(1, 2, "5");
+  ASSERT_TRUE(workspace_.WriteFb(good).ok());
+  EXPECT_EQ(ReadWord(&ReadBytes(good)[24]), 5 * 19685);
+}
+
+TEST_F(FbWorkspaceTest, WriteRefusesAnotherTrackObjectFileWithTheSamePlace) {
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("a.3do", Records(2))).ok());
+  auto otherWords = Records(2);
+  otherWords[0] += 1;
+  const auto other = WriteObjectFile("b.3do", otherWords);
+  const auto original = ReadBytes(other);
+  EXPECT_EQ(workspace_.WriteFb(other).failure().kind, FailureKind::BlockChanged);
+  EXPECT_EQ(ReadBytes(other), original);
+}
+
+TEST_F(FbWorkspaceTest, WritingTwiceComparesWithWhatWasWritten) {
+  const auto path = WriteObjectFile("t.3do", Records(2));
+  ASSERT_TRUE(workspace_.ReadFb(path).ok());
+  workspace_.Table().SetCell(1, 2, "1");
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  workspace_.Table().SetCell(1, 2, "2");
+  ASSERT_TRUE(workspace_.WriteFb(path).ok());
+  EXPECT_EQ(ReadWord(&ReadBytes(path)[24]), 2 * 19685);
+}
+
+}  // namespace
+}  // namespace kerbwise

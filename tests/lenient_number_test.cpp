@@ -1,0 +1,56 @@
+#include "common/lenient_number.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace kerbwise {
+namespace {
+
+TEST(LenientNumber, TakesTheLongestLeadingNumber) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"12", 12},
+      {"-6", -6},
+      {"+7", 7},
+      {"1 2 3", 123},
+      {" \t-1\n5", -15},
+      {"12.5", 12.5},
+      {".5", 0.5},
+      {"5.", 5},
+      {"-.25", -0.25},
+      {"1e3", 1000},
+      {"1E-2", 0.01},
+      {"2e+2", 200},
+      {"1e", 1},
+      {"1e+", 1},
+      {"3x4", 3},
+      {"1,5", 1},  // a comma ends the number whatever the locale
+      {"1.2.3", 1.2},
+      {"", 0},
+      {"abc", 0},
+      {"-", 0},
+      {".", 0},
+      {"\r5", 0},  // only blanks, tabs and line feeds are passed over
+      {"&H1F", 31},
+      {"&hff", 255},
+      {"&O17", 15},
+      {"&o8", 0},
+      {"&H", 0},
+      {"& H10", 16},
+      {"&X12", 0},
+      {"1e999", inf},
+      {"-1e999", -inf},
+      {"1e-999", 0},
+      {"0e99999999999999999999", 0},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LenientNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace kerbwise

@@ -1,0 +1,135 @@
+#include "trackfiles/fb_block.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "common/word.h"
+
+namespace kerbwise {
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
+constexpr std::uint64_t kScanChunkWords = 256 * 1024;  // 1 MiB a read
+
+// The count follows the marker, and the record area the count.
+constexpr std::uint64_t kHeaderBytes = 2 * kWordSize;
+
+bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
+  return count > 0 && count % kWordsPerRecord == 0 && count <= kMaxFbWordCount &&
+         dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize <= size;
+}
+
+std::error_code CheckMagic(OpenFile& file, bool& isTrackObject) {
+  std::array<std::uint8_t, 4> magic{};
+  std::size_t got = 0;
+  if (const auto error = ReadUpTo(file, 0, magic, got)) return error;
+  isTrackObject = got == magic.size() && magic == kTrackObjectMagic;
+  return {};
+}
+
+std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
+  std::vector<std::int32_t> words(bytes.size() / kWordSize);
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
+  return words;
+}
+
+}  // namespace
+
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
+                            std::optional<FbBlockPlace>& place) {
+  place.reset();
+  if (size < kWordSize) return {};
+  // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
+  // on four-byte boundaries from the start only when the size is a multiple of four.
+  const std::uint64_t lowest = size % kWordSize;
+  std::uint64_t high = size - kWordSize;
+  std::vector<std::uint8_t> chunk;
+  for (;;) {
+    const std::uint64_t words = std::min(kScanChunkWords, (high - lowest) / kWordSize + 1);
+    const std::uint64_t low = high - (words - 1) * kWordSize;
+    // The chunk reaches past its highest candidate to take in that candidate's count too.
+    const std::uint64_t end = std::min(high + kHeaderBytes, size);
+    chunk.resize(end - low);
+    if (const auto error = ReadExactly(file, low, chunk)) return error;
+    for (std::uint64_t at = high;; at -= kWordSize) {
+      const std::uint8_t* word = &chunk[at - low];
+      if (ReadWord(word) == kFbMarker && at + kHeaderBytes <= size) {
+        const std::int32_t count = ReadWord(word + kWordSize);
+        if (IsUsableCount(count, at + kHeaderBytes, size)) {
+          place = FbBlockPlace{at + kHeaderBytes, count};
+          return {};
+        }
+      }
+      if (at == low) break;
+    }
+    if (low == lowest) return {};
+    high = low - kWordSize;
+  }
+}
+
+Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path) {
+  std::unique_ptr<OpenFile> file;
+  if (const auto error = files.Open(path, OpenMode::Read, file)) {
+    return Failure{FailureKind::CannotOpen, path, error};
+  }
+  bool isTrackObject = false;
+  if (const auto error = CheckMagic(*file, isTrackObject)) {
+    return Failure{FailureKind::CannotRead, path, error};
+  }
+  if (!isTrackObject) return Failure{FailureKind::NotTrackObjectFile, path};
+
+  std::uint64_t size = 0;
+  std::optional<FbBlockPlace> place;
+  std::error_code error = file->Size(size);
+  if (!error) error = FindFbBlock(*file, size, place);
+  if (error) return Failure{FailureKind::CannotRead, path, error};
+  if (!place) return Failure{FailureKind::NoFbBlock, path};
+
+  std::vector<std::uint8_t> area(static_cast<std::size_t>(place->FbWordCount) * kWordSize);
+  if (const auto readError = ReadExactly(*file, place->FbDataPos, area)) {
+    return Failure{FailureKind::CannotRead, path, readError};
+  }
+  file->Close();
+  return FbBlock{*place, WordsOf(area)};
+}
+
+Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
+                    std::span<const std::int32_t> words) {
+  assert(words.size() == stored.words.size());
+  std::unique_ptr<OpenFile> file;
+  if (const auto error = files.Open(path, OpenMode::ReadWrite, file)) {
+    return Failure{FailureKind::CannotOpen, path, error};
+  }
+  bool isTrackObject = false;
+  if (const auto error = CheckMagic(*file, isTrackObject)) {
+    return Failure{FailureKind::CannotRead, path, error};
+  }
+  if (!isTrackObject) return Failure{FailureKind::NotTrackObjectFile, path};
+
+  // The marker, the count and the record area must be exactly as last read or written here.
+  const FbBlockPlace& place = stored.place;
+  std::uint64_t size = 0;
+  if (const auto error = file->Size(size)) return Failure{FailureKind::CannotRead, path, error};
+  if (place.FbDataPos < kHeaderBytes || !IsUsableCount(place.FbWordCount, place.FbDataPos, size)) {
+    return Failure{FailureKind::BlockChanged, path};
+  }
+  std::vector<std::uint8_t> onDisk(kHeaderBytes + stored.words.size() * kWordSize);
+  if (const auto error = ReadExactly(*file, place.FbDataPos - kHeaderBytes, onDisk)) {
+    return Failure{FailureKind::CannotRead, path, error};
+  }
+  if (ReadWord(&onDisk[0]) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
+      WordsOf(std::span(onDisk).subspan(kHeaderBytes)) != stored.words) {
+    return Failure{FailureKind::BlockChanged, path};
+  }
+
+  std::vector<std::uint8_t> area(words.size() * kWordSize);
+  for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
+  std::error_code error = WriteExactly(*file, place.FbDataPos, area);
+  if (!error) error = file->Flush();
+  if (!error) error = file->Close();
+  if (error) return Failure{FailureKind::CannotWrite, path, error};
+  return Done{};
+}
+
+}  // namespace kerbwise

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "trackfiles/file_access.h"
+#include "trackfiles/result.h"
+
+namespace kerbwise {
+
+constexpr std::int32_t kFbMarker = 16;
+constexpr std::int32_t kMaxFbWordCount = 8192;
+constexpr int kWordsPerRecord = 4;
+
+// The values of a record in the order the table shows them.
+enum FbValue { Forward1, Back1, Forward2, Back2 };
+// Where each value lies in a record of the file, which stores Forward1, Forward2, Back1, Back2.
+constexpr std::array<int, kWordsPerRecord> kRecordWordOfValue{0, 2, 1, 3};
+
+// Where an FB block lies: its first record word and the count of words in its record area.
+struct FbBlockPlace {
+  std::uint64_t FbDataPos = 0;
+  std::int32_t FbWordCount = 0;
+};
+
+// An FB block as stored: its place and its record area word for word, in file order.
+struct FbBlock {
+  FbBlockPlace place;
+  std::vector<std::int32_t> words;
+};
+
+// Scans a track object file of `size` bytes back from its end for the FB block: the word
+// nearest the end that equals the marker and starts a usable block (a count that is a positive
+// multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads in
+// large chunks with memory bounded whatever the file's size. `place` is left empty when no
+// such block exists; the error is a read error.
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place);
+
+// Reads the FB block of a track object file; the file is only read. Fails with
+// NotTrackObjectFile when the file does not start with "4OD3", NoFbBlock, CannotOpen or
+// CannotRead.
+Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path);
+
+// Writes `words` over the record area of `stored`, in one write, then flushes the file.
+// Before writing it checks the magic (NotTrackObjectFile) and that the marker, the count and
+// the record area in the file are still exactly `stored` (BlockChanged otherwise); nothing is
+// written when either check fails. `words` must hold stored.place.FbWordCount words.
+Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
+                    std::span<const std::int32_t> words);
+
+}  // namespace kerbwise

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "trackfiles/file_access.h"
+#include "trackfiles/result.h"
+#include "workspace/fb_table.h"
+
+namespace kerbwise {
+
+// Writes the four values of every data row of the table as an FB text file: each by the
+// pattern "000.0" and a blank, every line ended by carriage return and line feed. Every cell
+// is checked first (CellNotANumber names the first that is not a number), then the text goes
+// to a temporary file beside the target that replaces it only once complete, so a failed
+// export (CannotExport) leaves an earlier file whole and no temporary file behind. A target
+// that is a device is written directly.
+Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTable& table);
+
+}  // namespace kerbwise

@@ -1,0 +1,66 @@
+#include "trackfiles/file_access.h"
+
+#include <string>
+
+namespace kerbwise {
+namespace {
+
+class FileAccessCategoryImpl : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "kerbwise file access"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileAccessError>(value)) {
+      case FileAccessError::NotRegularFile:
+        return "it is not a regular file";
+      case FileAccessError::EndOfFile:
+        return "the file ends too soon";
+      case FileAccessError::WriteStalled:
+        return "the system accepted no more bytes";
+    }
+    return "unknown error";
+  }
+};
+
+}  // namespace
+
+const std::error_category& FileAccessCategory() {
+  static const FileAccessCategoryImpl category;
+  return category;
+}
+
+std::error_code make_error_code(FileAccessError error) {
+  return {static_cast<int>(error), FileAccessCategory()};
+}
+
+std::error_code ReadUpTo(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& got) {
+  got = 0;
+  while (got < bytes.size()) {
+    std::size_t done = 0;
+    if (const auto error = file.ReadAt(offset + got, bytes.subspan(got), done)) return error;
+    if (done == 0) break;
+    got += done;
+  }
+  return {};
+}
+
+std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  std::size_t got = 0;
+  if (const auto error = ReadUpTo(file, offset, bytes, got)) return error;
+  if (got < bytes.size()) return FileAccessError::EndOfFile;
+  return {};
+}
+
+std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
+                             std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    std::size_t done = 0;
+    if (const auto error = file.WriteAt(offset, bytes, done)) return error;
+    if (done == 0) return FileAccessError::WriteStalled;
+    offset += done;
+    bytes = bytes.subspan(done);
+  }
+  return {};
+}
+
+}  // namespace kerbwise

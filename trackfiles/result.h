@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+namespace kerbwise {
+
+enum class FailureKind {
+  NotTrackFile,        // the file is not a track file (magic or version)
+  NotTrackObjectFile,  // the file is not a track object file (magic)
+  CannotOpen,          // missing, a folder, not a regular file, or no access
+  CannotRead,          // a read failed or the file ended too soon
+  TrackLengthMissing,  // a track file too short to hold its length
+  NoFbBlock,           // no usable FB block in a track object file
+  BlockChanged,        // the file no longer holds the FB block as it was read or written
+  ValueOutOfRange,     // a value to write is not finite or does not fit a word
+  CellNotANumber,      // a cell to export is not a number as a whole
+  CannotWrite,         // writing the FB block, flushing or closing the file failed
+  CannotExport,        // creating, writing or putting in place an FB text file failed
+};
+
+struct Failure {
+  FailureKind kind;
+  std::filesystem::path path;
+  std::error_code error;  // the system's reason, where there is one
+  int row = 0;            // the table cell at fault, for ValueOutOfRange and CellNotANumber
+  int column = 0;
+  std::string cellText;
+};
+
+// A value or the reason there is none.
+template <typename T>
+class Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}          // NOLINT(google-explicit-constructor)
+  Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return std::holds_alternative<T>(state_); }
+  const T& value() const { return std::get<T>(state_); }
+  const Failure& failure() const { return std::get<Failure>(state_); }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+struct Done {};
+using Status = Result<Done>;
+
+}  // namespace kerbwise

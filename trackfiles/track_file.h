@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "trackfiles/file_access.h"
+#include "trackfiles/result.h"
+
+namespace kerbwise {
+
+// Reads the track length, in whole metres, from the head of a track file: "KART", the
+// version 3000 and the length in file units. Fails with NotTrackFile for any other magic or
+// version (a file shorter than eight bytes included), TrackLengthMissing for a track file
+// shorter than twelve bytes, or CannotOpen / CannotRead. The file is only read.
+Result<std::int32_t> ReadTrackFile(FileAccess& files, const std::filesystem::path& path);
+
+}  // namespace kerbwise

@@ -1,0 +1,69 @@
+#include "workspace/fb_workspace.h"
+
+#include "common/file_unit.h"
+#include "common/lenient_number.h"
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "trackfiles/track_file.h"
+
+namespace kerbwise {
+
+FbWorkspace::FbWorkspace(FileAccess& files) : files_(files) {}
+
+Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
+  const auto length = ReadTrackFile(files_, path);
+  if (!length.ok()) return length.failure();
+  TrackLengthMetres_ = length.value();
+  return Done{};
+}
+
+Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
+  auto block = ReadFbBlock(files_, path);
+  if (!block.ok()) return block.failure();
+
+  // A found block always holds a whole, positive number of records.
+  const int records = block.value().place.FbWordCount / kWordsPerRecord;
+  table_.SetRowCount(records + 1);
+  MetresPerRecord_ =
+      static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
+  std::int64_t start = 0;
+  for (int k = 0; k < records; ++k) {
+    const int row = k + 1;
+    table_.SetCell(row, 0, IntegerText(row));
+    table_.SetCell(row, 1, NumberText(static_cast<double>(start)));
+    start += *MetresPerRecord_;
+    for (int value = 0; value < kWordsPerRecord; ++value) {
+      const std::int32_t word = block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
+      table_.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
+    }
+  }
+  readWords_ = block.value().words;
+  stored_ = std::move(block.value());
+  return static_cast<double>(records);
+}
+
+Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
+  if (!stored_) return Failure{FailureKind::NoFbBlock, path};
+  std::vector<std::int32_t> words(readWords_.size());
+  const int records = static_cast<int>(words.size()) / kWordsPerRecord;
+  for (int k = 0; k < records; ++k) {
+    for (int value = 0; value < kWordsPerRecord; ++value) {
+      const int row = k + 1;
+      const int column = kFirstValueColumn + value;
+      const std::size_t index = k * kWordsPerRecord + kRecordWordOfValue[value];
+      const std::string& text = table_.Cell(row, column);
+      if (text == IntegerText(MetresFromUnits(readWords_[index]))) {
+        words[index] = readWords_[index];
+        continue;
+      }
+      const auto units = UnitsFromMetres(LenientNumber(text));
+      if (!units) return Failure{FailureKind::ValueOutOfRange, path, {}, row, column, text};
+      words[index] = *units;
+    }
+  }
+  const Status written = WriteFbBlock(files_, path, *stored_, words);
+  if (written.ok()) stored_->words = std::move(words);
+  return written;
+}
+
+}  // namespace kerbwise

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "trackfiles/fb_block.h"
+#include "trackfiles/file_access.h"
+#include "trackfiles/result.h"
+#include "workspace/fb_table.h"
+
+namespace kerbwise {
+
+// Everything the program knows between two user actions: the track length, the FB block of
+// the track object file read last, and the FB table the grid shows. A failed operation
+// changes nothing.
+class FbWorkspace {
+ public:
+  static constexpr int kInitialRowCount = 1000;
+
+  explicit FbWorkspace(FileAccess& files = SystemFileAccess());
+
+  Status LoadTrackLength(const std::filesystem::path& path);
+
+  // Fills the table from the FB block of the file and gives the record count.
+  Result<double> ReadFb(const std::filesystem::path& path);
+
+  // Writes the table's values into the FB block of the file. A value whose cell still holds
+  // the text the read put there goes back as the word that was read; any other is read
+  // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
+  // names the first cell that cannot be stored. The file must still hold the block exactly
+  // as last read or written (BlockChanged otherwise). The table is never changed.
+  Status WriteFb(const std::filesystem::path& path);
+
+  FbTable& Table() { return table_; }
+  const FbTable& Table() const { return table_; }
+  std::int32_t TrackLengthMetres() const { return TrackLengthMetres_; }
+  std::optional<std::int32_t> MetresPerRecord() const { return MetresPerRecord_; }
+  // The block as the file holds it after the last successful read or write.
+  const std::optional<FbBlock>& StoredBlock() const { return stored_; }
+
+ private:
+  FileAccess& files_;
+  FbTable table_{kInitialRowCount};
+  std::int32_t TrackLengthMetres_ = 0;
+  std::optional<std::int32_t> MetresPerRecord_;
+  std::optional<FbBlock> stored_;
+  std::vector<std::int32_t> readWords_;  // the record area as the last read found it
+};
+
+}  // namespace kerbwise
