@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test of Kerbwise.
+# Installs what is missing, builds, and runs every test of Kerbwise: each stage in
+# tools/test.d, in the order of their names. A stage installs what it needs itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
-jobs=$(nproc)
-
-cmake --preset debug
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+for stage in tools/test.d/*.sh; do
+  echo "=== ${stage}"
+  bash "$stage"
+done
+echo "=== all stages passed"
