@@ -1,0 +1,273 @@
+// Puts a fault at every call of a write, an export and a read in turn, with every kind of
+// fault, and checks that each run ends either in success with exactly the right result or in a
+// reported failure that left the file as the promise of that operation says.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "support/byte_image.h"
+#include "support/faulty_file_access.h"
+#include "support/temp_dir.h"
+#include "trackfiles/fb_text_export.h"
+#include "workspace/fb_workspace.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::CallKind;
+using testing::CallName;
+using testing::Fault;
+using testing::FaultEffect;
+using testing::FaultyFileAccess;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TrackObjectFile;
+using testing::WriteBytes;
+
+struct FaultKind {
+  const char* name;
+  FaultEffect effect;
+  std::errc error;
+};
+
+constexpr FaultKind kFaultKinds[] = {
+    {"EIO", FaultEffect::Error, std::errc::io_error},
+    {"ENOSPC", FaultEffect::Error, std::errc::no_space_on_device},
+    {"EACCES", FaultEffect::Error, std::errc::permission_denied},
+    {"short write", FaultEffect::ShortWrite, std::errc::io_error},
+    {"short write then ENOSPC", FaultEffect::ShortWriteThenError, std::errc::no_space_on_device},
+    {"short read", FaultEffect::ShortRead, std::errc::io_error},
+};
+
+// One operation to put faults in: `prepare` runs without faults before each attempt, `act` is
+// the operation with the fault armed, and `check` looks at what it left behind.
+struct Scenario {
+  const char* name;
+  std::function<void()> prepare;
+  std::function<Status()> act;
+  std::function<void(const Status&)> check;
+  // Whether an error from any call must fail the operation. A read that has all its bytes
+  // loses nothing when closing the file then fails.
+  bool everyErrorMatters = true;
+};
+
+struct Tally {
+  int calls = 0;
+  int runs = 0;
+  int succeeded = 0;
+  int failed = 0;
+  std::map<std::string, int> failedAt;  // the kind of call the fault hit, for failed runs
+
+  std::string Summary(const char* name) const {
+    std::ostringstream out;
+    out << name << ": " << calls << " calls x " << std::size(kFaultKinds) << " faults = " << runs
+        << " runs; " << succeeded << " succeeded with the expected result, " << failed
+        << " failed, reported, leaving the file as promised (faults at";
+    for (const auto& [call, count] : failedAt) out << " " << call << " " << count;
+    out << ")";
+    return out.str();
+  }
+};
+
+Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
+  Tally tally;
+  scenario.prepare();
+  files.Arm({});
+  const Status clean = scenario.act();
+  tally.calls = static_cast<int>(files.Calls().size());
+  EXPECT_TRUE(clean.ok()) << scenario.name << " fails without a fault";
+  scenario.check(clean);
+
+  for (int call = 1; call <= tally.calls; ++call) {
+    for (const FaultKind& kind : kFaultKinds) {
+      SCOPED_TRACE(std::string(scenario.name) + ": " + kind.name + " at call " +
+                   std::to_string(call));
+      scenario.prepare();
+      files.Arm({call, kind.effect, kind.error});
+      const Status result = scenario.act();
+      const auto hit = files.Hit();
+      files.Arm({});
+      ++tally.runs;
+
+      const bool errorHit =
+          hit && kind.effect != FaultEffect::ShortWrite && kind.effect != FaultEffect::ShortRead;
+      if (errorHit && (scenario.everyErrorMatters || *hit != CallKind::Close)) {
+        EXPECT_FALSE(result.ok()) << "an error at " << CallName(*hit) << " was not reported";
+      }
+      if (!errorHit) EXPECT_TRUE(result.ok()) << "a fault that loses nothing failed the run";
+      if (result.ok()) {
+        ++tally.succeeded;
+      } else {
+        ++tally.failed;
+        ++tally.failedAt[hit ? CallName(*hit) : "none"];
+        EXPECT_EQ(result.failure().error, std::make_error_code(kind.error));
+      }
+      scenario.check(result);
+    }
+  }
+  std::cout << "[ figures  ] " << tally.Summary(scenario.name) << "\n";
+  return tally;
+}
+
+std::vector<std::int32_t> Records(int count) {
+  std::vector<std::int32_t> words;
+  for (int k = 0; k < count; ++k) {
+    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7, (30 + k) * 19685 + 11,
+                               -(40 + k) * 19685 - 13});
+  }
+  return words;
+}
+
+// Three records at byte 24 to 71 of an 84-byte file.
+constexpr std::size_t kAreaBegin = 24;
+constexpr std::size_t kAreaEnd = 72;
+const std::vector<std::uint8_t> kOriginal =
+    TrackObjectFile().Fill(12).FbBlock(Records(3)).Fill(12).bytes;
+
+std::vector<std::uint8_t> OutsideTheArea(std::vector<std::uint8_t> bytes) {
+  if (bytes.size() < kAreaEnd) return bytes;
+  bytes.erase(bytes.begin() + kAreaBegin, bytes.begin() + kAreaEnd);
+  return bytes;
+}
+
+TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheArea) {
+  const TempDir dir;
+  const auto path = dir.Path() / "track.3do";
+  FaultyFileAccess files;
+  std::optional<FbWorkspace> workspace;
+
+  // Forward1 of record 1 becomes 12 metres and Back2 of record 3 -3 metres.
+  auto expected = kOriginal;
+  WriteWord(&expected[kAreaBegin], 12 * 19685);
+  WriteWord(&expected[kAreaBegin + 11 * 4], -3 * 19685);
+
+  const Scenario scenario{"WriteFb",
+                          [&] {
+                            WriteBytes(path, kOriginal);
+                            workspace.emplace(files);
+                            ASSERT_TRUE(workspace->ReadFb(path).ok());
+                            workspace->Table().SetCell(1, 2, "12");
+                            workspace->Table().SetCell(3, 5, "-3");
+                          },
+                          [&] { return workspace->WriteFb(path); },
+                          [&](const Status& result) {
+                            const auto bytes = ReadBytes(path);
+                            if (result.ok()) {
+                              EXPECT_EQ(bytes, expected);
+                              return;
+                            }
+                            EXPECT_EQ(OutsideTheArea(bytes), OutsideTheArea(kOriginal));
+                            EXPECT_EQ(workspace->Table().Cell(1, 2), "12");
+                            // Writing again completes, or is refused because the failed write left
+                            // the area changed; it never makes things worse.
+                            const Status again = workspace->WriteFb(path);
+                            if (again.ok()) {
+                              EXPECT_EQ(ReadBytes(path), expected);
+                            } else {
+                              EXPECT_EQ(again.failure().kind, FailureKind::BlockChanged);
+                              EXPECT_EQ(ReadBytes(path), bytes);
+                            }
+                          }};
+  const Tally tally = RunWithEveryFault(files, scenario);
+  EXPECT_GT(tally.failedAt.count("write"), 0u);
+  EXPECT_GT(tally.failedAt.count("flush"), 0u);
+  EXPECT_GT(tally.failedAt.count("close"), 0u);
+}
+
+FbTable TwoRowTable() {
+  FbTable table(3);
+  for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
+    table.SetCell(1, column, std::to_string(column));
+    table.SetCell(2, column, "-" + std::to_string(column) + ".25");
+  }
+  return table;
+}
+
+TEST(FaultInjection, AnExportEndsWithTheFileOrLeavesTheEarlierOneAndNoTemporaryFile) {
+  const std::string expected =
+      "002.0 003.0 004.0 005.0 \r\n"
+      "-002.3 -003.3 -004.3 -005.3 \r\n";
+  const FbTable table = TwoRowTable();
+  for (const bool earlierFile : {true, false}) {
+    const TempDir dir;
+    const auto path = dir.Path() / "track.fb";
+    const std::vector<std::uint8_t> earlier{'o', 'l', 'd', '\r', '\n'};
+    FaultyFileAccess files;
+    const Scenario scenario{
+        earlierFile ? "ExportFb over an earlier file" : "ExportFb to a new file",
+        [&] {
+          std::filesystem::remove(path);
+          if (earlierFile) WriteBytes(path, earlier);
+        },
+        [&] { return ExportFb(files, path, table); },
+        [&](const Status& result) {
+          if (result.ok()) {
+            EXPECT_EQ(testing::ReadText(path), expected);
+          } else if (earlierFile) {
+            EXPECT_EQ(ReadBytes(path), earlier);
+          }
+          const std::vector<std::string> left = result.ok() || earlierFile
+                                                    ? std::vector<std::string>{"track.fb"}
+                                                    : std::vector<std::string>{};
+          EXPECT_EQ(dir.Names(), left);
+        }};
+    const Tally tally = RunWithEveryFault(files, scenario);
+    EXPECT_GT(tally.failedAt.count("rename"), 0u);
+  }
+}
+
+TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
+  const TempDir dir;
+  const auto first = dir.Write("first.3do", TrackObjectFile().FbBlock(Records(1)).bytes);
+  const auto path = dir.Write("track.3do", kOriginal);
+  FaultyFileAccess files;
+  std::optional<FbWorkspace> workspace;
+  const Scenario scenario{"ReadFb",
+                          [&] {
+                            workspace.emplace(files);
+                            ASSERT_TRUE(workspace->ReadFb(first).ok());
+                          },
+                          [&] {
+                            const auto count = workspace->ReadFb(path);
+                            return count.ok() ? Status(Done{}) : Status(count.failure());
+                          },
+                          [&](const Status& result) {
+                            const FbTable& table = workspace->Table();
+                            if (result.ok()) {
+                              EXPECT_EQ(table.RowCount(), 4);
+                              EXPECT_EQ(table.Cell(3, 5), "-43");
+                              EXPECT_EQ(workspace->StoredBlock()->words, Records(3));
+                            } else {
+                              EXPECT_EQ(table.RowCount(), 2);
+                              EXPECT_EQ(table.Cell(1, 5), "-41");
+                              EXPECT_EQ(workspace->StoredBlock()->words, Records(1));
+                            }
+                          },
+                          false};
+  RunWithEveryFault(files, scenario);
+}
+
+TEST(FaultInjection, ATrackLengthLoadsOrStaysAsItWas) {
+  const TempDir dir;
+  const auto first = dir.Write("first.trk", testing::TrackFile(5 * 19685).bytes);
+  const auto path = dir.Write("track.trk", testing::TrackFile(700 * 19685).bytes);
+  FaultyFileAccess files;
+  std::optional<FbWorkspace> workspace;
+  const Scenario scenario{"LoadTrackLength",
+                          [&] {
+                            workspace.emplace(files);
+                            ASSERT_TRUE(workspace->LoadTrackLength(first).ok());
+                          },
+                          [&] { return workspace->LoadTrackLength(path); },
+                          [&](const Status& result) {
+                            EXPECT_EQ(workspace->TrackLengthMetres(), result.ok() ? 700 : 5);
+                          },
+                          false};
+  RunWithEveryFault(files, scenario);
+}
+
+}  // namespace
+}  // namespace kerbwise

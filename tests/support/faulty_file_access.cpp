@@ -1,0 +1,146 @@
+#include "support/faulty_file_access.h"
+
+namespace kerbwise::testing {
+namespace {
+
+class FaultyFile final : public OpenFile {
+ public:
+  FaultyFile(FaultyFileAccess& access, std::unique_ptr<OpenFile> inner)
+      : access_(access), inner_(std::move(inner)) {}
+
+  std::error_code Size(std::uint64_t& size) override {
+    if (access_.Count(CallKind::Size) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
+    }
+    return inner_->Size(size);
+  }
+
+  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& done) override {
+    switch (access_.Count(CallKind::Read)) {
+      case FaultyFileAccess::Verdict::Fail:
+        return access_.InjectedError();
+      case FaultyFileAccess::Verdict::Shorten:
+        return inner_->ReadAt(offset, Part(bytes), done);
+      case FaultyFileAccess::Verdict::Pass:
+        break;
+    }
+    return inner_->ReadAt(offset, bytes, done);
+  }
+
+  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                          std::size_t& done) override {
+    switch (access_.Count(CallKind::Write)) {
+      case FaultyFileAccess::Verdict::Fail:
+        return access_.InjectedError();
+      case FaultyFileAccess::Verdict::Shorten:
+        return inner_->WriteAt(offset, Part(bytes), done);
+      case FaultyFileAccess::Verdict::Pass:
+        break;
+    }
+    return inner_->WriteAt(offset, bytes, done);
+  }
+
+  std::error_code Flush() override {
+    if (access_.Count(CallKind::Flush) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
+    }
+    return inner_->Flush();
+  }
+
+  std::error_code Close() override {
+    const bool fails = access_.Count(CallKind::Close) == FaultyFileAccess::Verdict::Fail;
+    // A close that reports an error has still let go of the file.
+    const std::error_code error = inner_->Close();
+    return fails ? access_.InjectedError() : error;
+  }
+
+ private:
+  // The first half of a span, or all of a span of one byte.
+  template <typename T>
+  static std::span<T> Part(std::span<T> bytes) {
+    return bytes.first(bytes.size() > 1 ? bytes.size() / 2 : bytes.size());
+  }
+
+  FaultyFileAccess& access_;
+  std::unique_ptr<OpenFile> inner_;
+};
+
+}  // namespace
+
+const char* CallName(CallKind kind) {
+  switch (kind) {
+    case CallKind::Open:
+      return "open";
+    case CallKind::Size:
+      return "size";
+    case CallKind::Read:
+      return "read";
+    case CallKind::Write:
+      return "write";
+    case CallKind::Flush:
+      return "flush";
+    case CallKind::Close:
+      return "close";
+    case CallKind::Rename:
+      return "rename";
+    case CallKind::Remove:
+      return "remove";
+  }
+  return "?";
+}
+
+FaultyFileAccess::FaultyFileAccess(FileAccess& inner) : inner_(inner) {}
+
+void FaultyFileAccess::Arm(Fault fault) {
+  fault_ = fault;
+  calls_.clear();
+  hit_.reset();
+  writesFail_ = false;
+}
+
+FaultyFileAccess::Verdict FaultyFileAccess::Count(CallKind kind) {
+  calls_.push_back(kind);
+  if (kind == CallKind::Write && writesFail_) return Verdict::Fail;
+  if (static_cast<int>(calls_.size()) != fault_.call) return Verdict::Pass;
+  switch (fault_.effect) {
+    case FaultEffect::Error:
+      hit_ = kind;
+      return Verdict::Fail;
+    case FaultEffect::ShortWriteThenError:
+    case FaultEffect::ShortWrite:
+      if (kind != CallKind::Write) return Verdict::Pass;
+      hit_ = kind;
+      writesFail_ = fault_.effect == FaultEffect::ShortWriteThenError;
+      return Verdict::Shorten;
+    case FaultEffect::ShortRead:
+      if (kind != CallKind::Read) return Verdict::Pass;
+      hit_ = kind;
+      return Verdict::Shorten;
+  }
+  return Verdict::Pass;
+}
+
+std::error_code FaultyFileAccess::Open(const std::filesystem::path& path, OpenMode mode,
+                                       std::unique_ptr<OpenFile>& file) {
+  if (Count(CallKind::Open) == Verdict::Fail) return InjectedError();
+  std::unique_ptr<OpenFile> opened;
+  if (const auto error = inner_.Open(path, mode, opened)) return error;
+  file = std::make_unique<FaultyFile>(*this, std::move(opened));
+  return {};
+}
+
+PathKind FaultyFileAccess::KindOf(const std::filesystem::path& path) { return inner_.KindOf(path); }
+
+std::error_code FaultyFileAccess::Rename(const std::filesystem::path& from,
+                                         const std::filesystem::path& to) {
+  if (Count(CallKind::Rename) == Verdict::Fail) return InjectedError();
+  return inner_.Rename(from, to);
+}
+
+std::error_code FaultyFileAccess::Remove(const std::filesystem::path& path) {
+  if (Count(CallKind::Remove) == Verdict::Fail) return InjectedError();
+  return inner_.Remove(path);
+}
+
+}  // namespace kerbwise::testing

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "trackfiles/file_access.h"
+
+namespace kerbwise::testing {
+
+// The calls of the file-access layer that can go wrong (KindOf cannot fail).
+enum class CallKind { Open, Size, Read, Write, Flush, Close, Rename, Remove };
+const char* CallName(CallKind kind);
+
+enum class FaultEffect {
+  Error,                // the call fails with `error` and does nothing; a close still closes
+  ShortWrite,           // a write takes only part of its buffer and reports that part
+  ShortWriteThenError,  // a short write, after which every write fails with `error`
+  ShortRead,            // a read gives only part of what it could
+};
+
+// Which call to hit, counting every call from 1 after Arm; 0 hits none.
+struct Fault {
+  int call = 0;
+  FaultEffect effect = FaultEffect::Error;
+  std::errc error = std::errc::io_error;
+};
+
+// The file system of another FileAccess (the machine's own by default), with one fault put in
+// its way. It counts every call, itself and through the files it opens, and remembers which
+// kinds were made, so a test can aim a fault at each of them in turn.
+class FaultyFileAccess final : public FileAccess {
+ public:
+  explicit FaultyFileAccess(FileAccess& inner = SystemFileAccess());
+
+  // Starts counting afresh with `fault` (a default Fault for none).
+  void Arm(Fault fault);
+  const std::vector<CallKind>& Calls() const { return calls_; }
+  // The kind of call the fault acted on, if it acted at all: a short write or read aimed at
+  // a call of another kind does nothing.
+  std::optional<CallKind> Hit() const { return hit_; }
+
+  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
+                       std::unique_ptr<OpenFile>& file) override;
+  PathKind KindOf(const std::filesystem::path& path) override;
+  std::error_code Rename(const std::filesystem::path& from,
+                         const std::filesystem::path& to) override;
+  std::error_code Remove(const std::filesystem::path& path) override;
+
+  // Counts a call and tells whether the fault acts on it, and how.
+  enum class Verdict { Pass, Fail, Shorten };
+  Verdict Count(CallKind kind);
+  std::error_code InjectedError() const { return std::make_error_code(fault_.error); }
+
+ private:
+  FileAccess& inner_;
+  Fault fault_;
+  std::vector<CallKind> calls_;
+  std::optional<CallKind> hit_;
+  bool writesFail_ = false;
+};
+
+}  // namespace kerbwise::testing
