@@ -1,6 +1,7 @@
 #include "trackfiles/fb_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -10,7 +11,10 @@ namespace kerbwise {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
-constexpr std::uint64_t kScanChunkWords = 256 * 1024;  // 1 MiB a read
+// Small enough for each read to land in the processor's cache, where the words are compared.
+constexpr std::uint64_t kScanChunkWords = 256 * 1024;
+// Words compared at once before any one of them is looked at.
+constexpr std::uint64_t kScanBlockWords = 64;
 
 // The count follows the marker, and the record area the count.
 constexpr std::uint64_t kHeaderBytes = 2 * kWordSize;
@@ -26,6 +30,18 @@ std::error_code CheckMagic(OpenFile& file, bool& isTrackObject) {
   if (const auto error = ReadUpTo(file, 0, magic, got)) return error;
   isTrackObject = got == magic.size() && magic == kTrackObjectMagic;
   return {};
+}
+
+// The marker's four bytes as this machine loads them into a 32-bit integer.
+constexpr std::uint32_t kMarkerAsLoaded =
+    std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
+
+// Whether any of `count` words is the marker. The loop has no early exit, so that the compiler
+// compares several words at once.
+bool AnyMarker(const std::uint32_t* words, std::uint64_t count) {
+  std::uint32_t matches = 0;
+  for (std::uint64_t i = 0; i < count; ++i) matches += words[i] == kMarkerAsLoaded;
+  return matches != 0;
 }
 
 std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
@@ -44,16 +60,26 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
   // on four-byte boundaries from the start only when the size is a multiple of four.
   const std::uint64_t lowest = size % kWordSize;
   std::uint64_t high = size - kWordSize;
-  std::vector<std::uint8_t> chunk;
+  // Held as 32-bit integers so that the words lie aligned for AnyMarker.
+  std::vector<std::uint32_t> chunk;
   for (;;) {
     const std::uint64_t words = std::min(kScanChunkWords, (high - lowest) / kWordSize + 1);
     const std::uint64_t low = high - (words - 1) * kWordSize;
     // The chunk reaches past its highest candidate to take in that candidate's count too.
     const std::uint64_t end = std::min(high + kHeaderBytes, size);
-    chunk.resize(end - low);
-    if (const auto error = ReadExactly(file, low, chunk)) return error;
-    for (std::uint64_t at = high;; at -= kWordSize) {
-      const std::uint8_t* word = &chunk[at - low];
+    chunk.resize((end - low) / kWordSize);
+    const std::span bytes(reinterpret_cast<std::uint8_t*>(chunk.data()), end - low);
+    if (const auto error = ReadExactly(file, low, bytes)) return error;
+    // Word j of the chunk lies at low + 4 j; they are taken from the top down.
+    // Most chunks hold no marker at all and are passed over at once.
+    for (std::uint64_t j = AnyMarker(chunk.data(), words) ? words : 0; j > 0;) {
+      if (j >= kScanBlockWords && !AnyMarker(&chunk[j - kScanBlockWords], kScanBlockWords)) {
+        j -= kScanBlockWords;
+        continue;
+      }
+      --j;
+      const std::uint64_t at = low + j * kWordSize;
+      const std::uint8_t* word = &bytes[j * kWordSize];
       if (ReadWord(word) == kFbMarker && at + kHeaderBytes <= size) {
         const std::int32_t count = ReadWord(word + kWordSize);
         if (IsUsableCount(count, at + kHeaderBytes, size)) {
@@ -61,7 +87,6 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
           return {};
         }
       }
-      if (at == low) break;
     }
     if (low == lowest) return {};
     high = low - kWordSize;
