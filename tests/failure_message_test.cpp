@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "trackfiles/file_access.h"
+
 namespace kerbwise {
 namespace {
 
@@ -14,36 +16,106 @@ TEST(FailureMessage, WrongKindsUseTheProgramsOwnWords) {
   EXPECT_FALSE(IsWrongFileKind({FailureKind::CannotOpen, "a"}));
 }
 
-TEST(FailureMessage, OtherFailuresNameTheFileTheCauseAndWhatToDo) {
-  const auto noSpace = std::make_error_code(std::errc::no_space_on_device);
-  const struct {
-    Failure failure;
-    std::vector<std::string> phrases;
-  } cases[] = {
-      {{FailureKind::CannotOpen, "/x/t.3do", std::make_error_code(std::errc::permission_denied)},
-       {"\"/x/t.3do\"", "could not be opened", "ermission denied", "not changed"}},
-      {{FailureKind::CannotRead, "/x/t.3do", std::make_error_code(std::errc::io_error)},
-       {"\"/x/t.3do\"", "could not be read", "not changed"}},
-      {{FailureKind::TrackLengthMissing, "/x/t.trk"}, {"\"/x/t.trk\"", "track length"}},
-      {{FailureKind::NoFbBlock, "/x/t.3do"}, {"\"/x/t.3do\"", "no FB block", "not changed"}},
-      {{FailureKind::BlockChanged, "/x/t.3do"},
-       {"\"/x/t.3do\"", "changed by another program", "Read the file again", "not changed"}},
-      {{FailureKind::ValueOutOfRange, "/x/t.3do", {}, 7, 4, "1e99"},
-       {"\"1e99\"", "row 7, column Forward2", "\"/x/t.3do\"", "not changed"}},
-      {{FailureKind::CellNotANumber, "/x/t.fb", {}, 2, 3, "abc"},
-       {"\"abc\"", "row 2, column Back1", "not a number", "\"/x/t.fb\""}},
-      {{FailureKind::CannotWrite, "/x/t.3do", noSpace},
-       {"\"/x/t.3do\"", "could not be written", "pace", "Read the file again"}},
-      {{FailureKind::CannotExport, "/x/t.fb", noSpace},
-       {"\"/x/t.fb\"", "could not be exported", "pace", "left as it was"}},
-  };
-  for (const auto& c : cases) {
-    const std::string message = FailureMessage(c.failure);
-    for (const auto& phrase : c.phrases) {
-      EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
-    }
+std::error_code Error(std::errc error) { return std::make_error_code(error); }
+
+struct MessageCase {
+  const char* name;
+  Failure failure;
+  std::vector<std::string> phrases;  // what happened, whether the file changed, what to do
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+
+class FailureMessageTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(FailureMessageTest, NamesTheFileWhatHappenedWhatBecameOfItAndWhatToDo) {
+  const std::string message = FailureMessage(GetParam().failure);
+  EXPECT_NE(message.find("\"" + PathText(GetParam().failure.path) + "\""), std::string::npos)
+      << message;
+  for (const auto& phrase : GetParam().phrases) {
+    EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureMessageTest,
+    ::testing::Values(
+        MessageCase{
+            "OpenNoSuchFile",
+            {FailureKind::CannotOpen, "/x/t.3do", Error(std::errc::no_such_file_or_directory)},
+            {"could not be opened: there is no file of that name", "was not changed",
+             "Choose the file again"}},
+        MessageCase{"OpenReadOnly",
+                    {FailureKind::CannotOpen, "/x/t.3do", Error(std::errc::permission_denied)},
+                    {"could not be opened: you are not allowed", "read-only cannot be written",
+                     "was not changed", "may read and change the file"}},
+        MessageCase{"OpenFolderForWriting",
+                    {FailureKind::CannotOpen, "/x", Error(std::errc::is_a_directory)},
+                    {"could not be opened: it is a folder, not a file", "Choose a file"}},
+        MessageCase{"OpenNotARegularFile",
+                    {FailureKind::CannotOpen, "/x/p", FileAccessError::NotRegularFile},
+                    {"not a regular file but a folder, a named pipe or a device", "Choose a file"}},
+        MessageCase{"OpenOnReadOnlyDisk",
+                    {FailureKind::CannotOpen, "/x/t.3do", Error(std::errc::read_only_file_system)},
+                    {"a disk that cannot be written to", "Copy the file"}},
+        MessageCase{"OpenOtherReason",
+                    {FailureKind::CannotOpen, "/x/t.3do", Error(std::errc::too_many_files_open)},
+                    {Error(std::errc::too_many_files_open).message(), "Check the file"}},
+        MessageCase{"ReadInputOutputError",
+                    {FailureKind::CannotRead, "/x/t.3do", Error(std::errc::io_error)},
+                    {"could not be read: the disk reported an input/output error",
+                     "nothing was taken from it", "Check the file and its disk"}},
+        MessageCase{"ReadEndsTooSoon",
+                    {FailureKind::CannotRead, "/x/t.3do", FileAccessError::EndOfFile},
+                    {"could not be read: the file ends too soon", "was not changed"}},
+        MessageCase{"TrackLengthMissing",
+                    {FailureKind::TrackLengthMissing, "/x/t.trk"},
+                    {"ends before its track length", "was not changed", "complete .trk file"}},
+        MessageCase{
+            "NoFbBlock",
+            {FailureKind::NoFbBlock, "/x/t.3do"},
+            {"holds no FB block that can be edited", "positive multiple of 4", "at most 8192",
+             "records inside the file", "was not changed", "Choose another .3do file"}},
+        MessageCase{"BlockChanged",
+                    {FailureKind::BlockChanged, "/x/t.3do"},
+                    {"was changed by another program since it was read", "not changed",
+                     "your edits are still in the grid", "Read the file again"}},
+        MessageCase{"ValueOutOfRange",
+                    {FailureKind::ValueOutOfRange, "/x/t.3do", {}, 7, 4, "1e99"},
+                    {"\"1e99\" in row 7, column Forward2", "too large", "was not changed",
+                     "Correct the value"}},
+        MessageCase{"CellNotANumber",
+                    {FailureKind::CellNotANumber, "/x/t.fb", {}, 2, 3, "abc"},
+                    {"\"abc\" in row 2, column Back1 is not a number",
+                     "earlier file there was left as it was", "Correct the value"}},
+        MessageCase{"WriteNoSpace",
+                    {FailureKind::CannotWrite, "/x/t.3do", Error(std::errc::no_space_on_device)},
+                    {"could not be written to", "no space left on the disk",
+                     "Nothing outside the FB block was changed", "Free some space",
+                     "Read the file again first"}},
+        MessageCase{
+            "WriteInputOutputError",
+            {FailureKind::CannotWrite, "/x/t.3do", Error(std::errc::io_error)},
+            {"input/output error", "Check the file and its disk", "Read the file again first"}},
+        MessageCase{"ExportNoSpace",
+                    {FailureKind::CannotExport, "/dev/full", Error(std::errc::no_space_on_device)},
+                    {"could not be exported to", "no space left on the disk",
+                     "earlier file at that place was left as it was", "Free some space"}},
+        MessageCase{"ExportIntoMissingFolder",
+                    {FailureKind::CannotExport, "/x/none/t.fb",
+                     Error(std::errc::no_such_file_or_directory)},
+                    {"the folder \"/x/none\" does not exist", "Choose a folder that exists"}},
+        MessageCase{"ExportOverAFolder",
+                    {FailureKind::CannotExport, "/x", Error(std::errc::is_a_directory)},
+                    {"it is a folder, not a file", "Choose a file"}},
+        MessageCase{"ExportWhereNotAllowed",
+                    {FailureKind::CannotExport, "/x/t.fb", Error(std::errc::permission_denied)},
+                    {"not allowed to make files there", "Choose a place where you may write"}},
+        MessageCase{
+            "ExportToAPipeNobodyReads",
+            {FailureKind::CannotExport, "/x/p", Error(std::errc::no_such_device_or_address)},
+            {"nothing is taking data from it", "named pipe", "Choose a file"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kerbwise

@@ -1,5 +1,6 @@
 #include "workspace/failure_message.h"
 
+#include "trackfiles/file_access.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -7,8 +8,61 @@ namespace {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
 
-std::string Reason(const Failure& failure) {
-  return failure.error ? ": " + failure.error.message() + "." : ".";
+// Why an operation on a file failed, in the user's terms, and what the user can do about it.
+struct Explanation {
+  std::string reason;
+  std::string advice;
+};
+
+// The system's reasons that a user can act on get our own words; any other keeps the system's
+// words and the advice of the operation that failed.
+Explanation Explain(const Failure& failure, std::string advice) {
+  const std::error_code& error = failure.error;
+  if (error == FileAccessError::NotRegularFile) {
+    return {"it is not a regular file but a folder, a named pipe or a device",
+            "Choose a file, then try again."};
+  }
+  if (error == std::errc::is_a_directory) {
+    return {"it is a folder, not a file", "Choose a file, then try again."};
+  }
+  if (error == std::errc::no_such_file_or_directory) {
+    if (failure.kind == FailureKind::CannotExport) {
+      return {"the folder " + Quoted(failure.path.parent_path()) + " does not exist",
+              "Choose a folder that exists, then export again."};
+    }
+    return {"there is no file of that name; it may have been moved, renamed or deleted",
+            "Choose the file again, then try again."};
+  }
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+    if (failure.kind == FailureKind::CannotExport) {
+      return {"you are not allowed to make files there",
+              "Choose a place where you may write, then export again."};
+    }
+    return {"you are not allowed to use it this way; a file that is read-only cannot be written",
+            "Check that you may read and change the file and the folder it is in, then try again."};
+  }
+  if (error == std::errc::read_only_file_system) {
+    return {"it lies on a disk that cannot be written to",
+            "Copy the file to a disk that can be written to, then try again."};
+  }
+  if (error == std::errc::no_space_on_device) {
+    return {"there is no space left on the disk", "Free some space on the disk, then try again."};
+  }
+  if (error == std::errc::no_such_device_or_address) {
+    return {"nothing is taking data from it; it is a named pipe or a device",
+            "Choose a file, then try again."};
+  }
+  if (error == std::errc::io_error) {
+    return {"the disk reported an input/output error", std::move(advice)};
+  }
+  return {error ? error.message() : "", std::move(advice)};
+}
+
+// "<what happened>: <reason>.\n\n<consequence> <advice>"
+std::string Compose(const std::string& what, const Explanation& explanation,
+                    const std::string& consequence) {
+  const std::string reason = explanation.reason.empty() ? "" : ": " + explanation.reason;
+  return what + reason + ".\n\n" + consequence + " " + explanation.advice;
 }
 
 std::string CellName(const Failure& failure) {
@@ -36,21 +90,23 @@ std::string FailureMessage(const Failure& failure) {
     case FailureKind::NotTrackObjectFile:
       return "This is not a Track .3do file!";
     case FailureKind::CannotOpen:
-      return "The file " + file + " could not be opened" + Reason(failure) +
-             "\n\nThe file was not changed. Check that it is a file that exists and that you "
-             "may use it, then try again.";
+      return Compose("The file " + file + " could not be opened",
+                     Explain(failure, "Check the file, then try again."),
+                     "The file was not changed.");
     case FailureKind::CannotRead:
-      return "The file " + file + " could not be read" + Reason(failure) +
-             "\n\nThe file was not changed and nothing was taken from it. Check the file, then "
-             "try again.";
+      return Compose("The file " + file + " could not be read",
+                     Explain(failure, "Check the file and its disk, then try again."),
+                     "The file was not changed and nothing was taken from it.");
     case FailureKind::TrackLengthMissing:
       return "The track file " + file +
              " ends before its track length.\n\nThe file was not changed and the track length "
              "stays as it was. Choose a complete .trk file.";
     case FailureKind::NoFbBlock:
       return "The track object file " + file +
-             " holds no FB block that can be edited.\n\nThe file was not changed and the grid "
-             "stays as it was. Choose another .3do file.";
+             " holds no FB block that can be edited: no word 16 in it is followed by a count "
+             "of words that is a positive multiple of 4, at most 8192, with all its records "
+             "inside the file.\n\nThe file was not changed and the grid stays as it was. "
+             "Choose another .3do file.";
     case FailureKind::BlockChanged:
       return "The file " + file +
              " was changed by another program since it was read, or is not the file that was "
@@ -60,23 +116,27 @@ std::string FailureMessage(const Failure& failure) {
     case FailureKind::ValueOutOfRange:
       return "The value \"" + failure.cellText + "\" in " + CellName(failure) +
              " cannot be stored in a track file: it is too large (a track file holds at most "
-             "about 109092 metres either way).\n\n"
-             "Nothing was written and the file " + file +
-             " was not changed. Correct the value, then write again.";
+             "about 109092 metres either way).\n\nNothing was written and the file " +
+             file + " was not changed. Correct the value, then write again.";
     case FailureKind::CellNotANumber:
       return "The value \"" + failure.cellText + "\" in " + CellName(failure) +
              " is not a number, so the FB values cannot be exported.\n\nNo file was written to " +
-             file + ". Correct the value, then export again.";
+             file +
+             " and any earlier file there was left as it was. Correct the value, then "
+             "export again.";
     case FailureKind::CannotWrite:
-      return "The FB values could not be written to " + file + Reason(failure) +
-             "\n\nSome of the FB values may not have been written. Read the file again to see "
-             "what it holds, then write again.";
+      return Compose("The FB values could not be written to " + file,
+                     Explain(failure, "Check the file and its disk, then try again."),
+                     "Nothing outside the FB block was changed, but some FB values may have been "
+                     "written and others not.") +
+             " Read the file again first to see what it holds.";
     case FailureKind::CannotExport:
-      return "The FB values could not be exported to " + file + Reason(failure) +
-             "\n\nNo file was written there and any earlier file at that place was left as it "
-             "was. Choose another place or free some space, then export again.";
+      return Compose("The FB values could not be exported to " + file,
+                     Explain(failure, "Choose another place, then export again."),
+                     "No file was written there and any earlier file at that place was left as "
+                     "it was.");
   }
-  return "The operation on " + file + " failed" + Reason(failure);
+  return "The operation on " + file + " failed.";
 }
 
 }  // namespace kerbwise
