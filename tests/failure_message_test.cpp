@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Choose the file again"}},
         MessageCase{"OpenReadOnly",
                     {FailureKind::CannotOpen, "/x/t.3do", Error(std::errc::permission_denied)},
-                    {"could not be opened: you are not allowed", "read-only cannot be written",
+                    {"could not be opened: you do not have permission", "it may be read-only",
                      "was not changed", "may read and change the file"}},
         MessageCase{"OpenFolderForWriting",
                     {FailureKind::CannotOpen, "/x", Error(std::errc::is_a_directory)},

@@ -38,7 +38,7 @@ Explanation Explain(const Failure& failure, std::string advice) {
       return {"you are not allowed to make files there",
               "Choose a place where you may write, then export again."};
     }
-    return {"you are not allowed to use it this way; a file that is read-only cannot be written",
+    return {"you do not have permission: it may be read-only, or not yours to read",
             "Check that you may read and change the file and the folder it is in, then try again."};
   }
   if (error == std::errc::read_only_file_system) {
