@@ -75,16 +75,23 @@ void PlainSequentialRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-BENCHMARK(FindFbBlockScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(PlainSequentialRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Repeated, so that the ratio is taken of medians, which a busy moment of the machine moves
+// less than a mean.
+BENCHMARK(FindFbBlockScan)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly();
+BENCHMARK(PlainSequentialRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->DisplayAggregatesOnly();
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+// Prints as usual and keeps each benchmark's median time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (!run.error_occurred) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.aggregate_name == "median") {
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
     }
   }
   const std::map<std::string, double>& Seconds() const { return seconds_; }
@@ -101,10 +108,11 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& seconds = reporter.Seconds();
-  const auto scan = seconds.find("FindFbBlockScan/min_time:2.000");
-  const auto plain = seconds.find("PlainSequentialRead/min_time:2.000");
+  const auto scan = seconds.find("FindFbBlockScan");
+  const auto plain = seconds.find("PlainSequentialRead");
   if (scan != seconds.end() && plain != seconds.end()) {
-    std::printf("scan time / plain read time: %.3f\n", scan->second / plain->second);
+    std::printf("median scan time %.2f ms, median plain read time %.2f ms, ratio %.3f\n",
+                scan->second, plain->second, scan->second / plain->second);
   }
   std::filesystem::remove(LargeTrackObjectFile());
   benchmark::Shutdown();

@@ -36,11 +36,11 @@ std::error_code CheckMagic(OpenFile& file, bool& isTrackObject) {
 constexpr std::uint32_t kMarkerAsLoaded =
     std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
 
-// Whether any of `count` words is the marker. The loop has no early exit, so that the compiler
-// compares several words at once.
-bool AnyMarker(const std::uint32_t* words, std::uint64_t count) {
+// Whether any of the kScanBlockWords words from `words` is the marker. The loop has no early
+// exit, so that the compiler compares several words at once.
+bool AnyMarker(const std::uint32_t* words) {
   std::uint32_t matches = 0;
-  for (std::uint64_t i = 0; i < count; ++i) matches += words[i] == kMarkerAsLoaded;
+  for (std::uint64_t i = 0; i < kScanBlockWords; ++i) matches += words[i] == kMarkerAsLoaded;
   return matches != 0;
 }
 
@@ -71,9 +71,8 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
     const std::span bytes(reinterpret_cast<std::uint8_t*>(chunk.data()), end - low);
     if (const auto error = ReadExactly(file, low, bytes)) return error;
     // Word j of the chunk lies at low + 4 j; they are taken from the top down.
-    // Most chunks hold no marker at all and are passed over at once.
-    for (std::uint64_t j = AnyMarker(chunk.data(), words) ? words : 0; j > 0;) {
-      if (j >= kScanBlockWords && !AnyMarker(&chunk[j - kScanBlockWords], kScanBlockWords)) {
+    for (std::uint64_t j = words; j > 0;) {
+      if (j >= kScanBlockWords && !AnyMarker(&chunk[j - kScanBlockWords])) {
         j -= kScanBlockWords;
         continue;
       }
