@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "workspace/failure_message.h"
+
 namespace kerbwise::testing {
 
 TempDir::TempDir() {
@@ -38,10 +40,10 @@ std::filesystem::path TempDir::Write(const std::filesystem::path& name,
   return path;
 }
 
-std::vector<std::string> TempDir::Names() const {
+std::vector<std::string> TempDir::Names(const std::filesystem::path& folder) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(path_ / folder)) {
+    names.push_back(PathText(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -55,7 +57,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("could not write " + path.string());
+  if (!out) throw std::runtime_error("could not write " + PathText(path));
 }
 
 std::string ReadText(const std::filesystem::path& path) {

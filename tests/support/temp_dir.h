@@ -18,8 +18,8 @@ class TempDir {
   const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path Write(const std::filesystem::path& name,
                               const std::vector<std::uint8_t>& bytes) const;
-  // The names of everything in the folder, sorted.
-  std::vector<std::string> Names() const;
+  // The names of everything in the folder, or in `folder` inside it, as UTF-8 text, sorted.
+  std::vector<std::string> Names(const std::filesystem::path& folder = {}) const;
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,80 @@
+// The FB block reader on arbitrary bytes, checked against a plain word-by-word scan.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/word.h"
+#include "memory_file_access.h"
+#include "require.h"
+#include "trackfiles/fb_block.h"
+
+namespace {
+
+using kerbwise::fuzzing::Require;
+
+// The block as the scan back from the end defines it, one word at a time; the reader itself
+// reads in large chunks and skips runs of words, which is where it could go wrong.
+std::optional<kerbwise::FbBlockPlace> PlainScan(const std::vector<std::uint8_t>& file) {
+  const std::uint64_t size = file.size();
+  for (std::uint64_t at = size; at >= 4;) {
+    at -= 4;
+    if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker || at + 8 > size) continue;
+    const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
+    if (count > 0 && count % 4 == 0 && count <= kerbwise::kMaxFbWordCount &&
+        at + 8 + std::uint64_t(count) * 4 <= size) {
+      return kerbwise::FbBlockPlace{at + 8, count};
+    }
+  }
+  return std::nullopt;
+}
+
+void Check(const std::vector<std::uint8_t>& file) {
+  kerbwise::fuzzing::MemoryFileAccess files;
+  files.files["track.3do"] = file;
+  const auto block = kerbwise::ReadFbBlock(files, "track.3do");
+  Require(files.files["track.3do"] == file, "reading changes nothing");
+
+  const bool magic =
+      file.size() >= 4 && file[0] == '4' && file[1] == 'O' && file[2] == 'D' && file[3] == '3';
+  if (!magic) {
+    Require(!block.ok() && block.failure().kind == kerbwise::FailureKind::NotTrackObjectFile,
+            "a file without the magic is not a track object file");
+    return;
+  }
+  const auto expected = PlainScan(file);
+  if (!expected) {
+    Require(!block.ok() && block.failure().kind == kerbwise::FailureKind::NoFbBlock,
+            "a file without a usable block gives NoFbBlock");
+    return;
+  }
+  Require(block.ok(), "a usable block is found");
+  const kerbwise::FbBlock& found = block.value();
+  Require(found.place.FbDataPos == expected->FbDataPos &&
+              found.place.FbWordCount == expected->FbWordCount,
+          "the block found is the one nearest the end");
+  Require(found.words.size() == std::size_t(found.place.FbWordCount), "every word is read");
+  for (std::size_t i = 0; i < found.words.size(); ++i) {
+    Require(found.words[i] == kerbwise::ReadWord(&file[found.place.FbDataPos + 4 * i]),
+            "the words are the file's");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte chooses between the bytes as they are and, from 0xF0 on, also the bytes
+  // followed by zeros, enough for the scan to go from one of its reads to the next at a place
+  // inside the input that the last byte chooses. Those runs are slow, so they are the few.
+  const std::vector<std::uint8_t> file(data + 1, data + size);
+  Check(file);
+  if (data[0] < 0xF0 || file.size() < 8) return 0;
+  constexpr std::size_t kReadSizes[] = {std::size_t{1} << 16, std::size_t{1} << 18,
+                                        std::size_t{1} << 20};
+  const std::size_t read = kReadSizes[(data[0] & 3) % 3];
+  const std::size_t into = data[size - 1] * file.size() / 256;
+  std::vector<std::uint8_t> padded = file;
+  padded.resize(read + into, 0);
+  Check(padded);
+  return 0;
+}

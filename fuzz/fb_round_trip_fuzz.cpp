@@ -1,0 +1,106 @@
+// A round trip through the workspace: read a block, edit cells chosen by the input, write into
+// a copy, and look at the copy byte by byte.
+//
+// Input: a 2-byte length n (least significant byte first), n bytes of track object file, then
+// edits, each a record byte, a column byte, a text length byte and that many bytes of text.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/file_unit.h"
+#include "common/lenient_number.h"
+#include "common/number_text.h"
+#include "common/word.h"
+#include "memory_file_access.h"
+#include "require.h"
+#include "workspace/fb_workspace.h"
+
+namespace {
+
+using kerbwise::fuzzing::Require;
+
+constexpr std::size_t kMaxEditLength = 24;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::span<const std::uint8_t> input(data, size);
+  const std::size_t fileSize = std::min<std::size_t>(input[0] | (input[1] << 8), size - 2);
+  const std::vector<std::uint8_t> original(input.begin() + 2, input.begin() + 2 + fileSize);
+  input = input.subspan(2 + fileSize);
+
+  kerbwise::fuzzing::MemoryFileAccess files;
+  files.files["read.3do"] = original;
+  kerbwise::FbWorkspace workspace(files);
+  if (!workspace.ReadFb("read.3do").ok()) return 0;
+  const kerbwise::FbBlock read = *workspace.StoredBlock();
+  const std::size_t records = read.words.size() / kerbwise::kWordsPerRecord;
+
+  while (input.size() >= 3) {
+    const int row = input[0] % static_cast<int>(records) + 1;
+    const int column = kerbwise::kFirstValueColumn + input[1] % kerbwise::kWordsPerRecord;
+    const std::size_t length = std::min<std::size_t>(input[2] % kMaxEditLength, input.size() - 3);
+    workspace.Table().SetCell(row, column,
+                              std::string(input.begin() + 3, input.begin() + 3 + length));
+    input = input.subspan(3 + length);
+  }
+
+  // The words the write must store: the stored word where a cell keeps the text the read gave
+  // it, the cell's value in file units where it was edited.
+  std::vector<std::int32_t> expected = read.words;
+  std::vector<bool> edited(expected.size(), false);
+  bool fits = true;
+  for (std::size_t record = 0; record < records; ++record) {
+    for (int value = 0; value < kerbwise::kWordsPerRecord; ++value) {
+      const std::size_t index =
+          record * kerbwise::kWordsPerRecord + kerbwise::kRecordWordOfValue[value];
+      const std::string& text =
+          workspace.Table().Cell(static_cast<int>(record) + 1, kerbwise::kFirstValueColumn + value);
+      if (text == kerbwise::IntegerText(kerbwise::MetresFromUnits(read.words[index]))) continue;
+      const auto units = kerbwise::UnitsFromMetres(kerbwise::LenientNumber(text));
+      fits = fits && units.has_value();
+      expected[index] = units.value_or(0);
+      edited[index] = true;
+    }
+  }
+
+  files.files["copy.3do"] = original;
+  const auto written = workspace.WriteFb("copy.3do");
+  const std::vector<std::uint8_t>& copy = files.files["copy.3do"];
+  Require(files.files["read.3do"] == original, "the file read is not touched");
+  if (!fits) {
+    Require(!written.ok() && written.failure().kind == kerbwise::FailureKind::ValueOutOfRange,
+            "a value that does not fit refuses the write");
+    Require(copy == original, "a refused write changes nothing");
+    return 0;
+  }
+  Require(written.ok(), "a write of values that fit succeeds");
+  Require(copy.size() == original.size(), "the length is unchanged");
+  const std::size_t begin = read.place.FbDataPos;
+  const std::size_t end = begin + read.words.size() * kerbwise::kWordSize;
+  for (std::size_t at = 0; at < copy.size(); ++at) {
+    if (at < begin || at >= end)
+      Require(copy[at] == original[at], "no byte outside the records differs");
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::int32_t word = kerbwise::ReadWord(&copy[begin + i * kerbwise::kWordSize]);
+    Require(word == expected[i],
+            edited[i] ? "an edited value comes back as written" : "an unedited word is identical");
+  }
+
+  // Read again: unless the new values make a block nearer the end, it is the block written.
+  const auto reread = kerbwise::ReadFbBlock(files, "copy.3do");
+  Require(reread.ok(), "the copy still holds a block");
+  if (reread.value().place.FbDataPos == read.place.FbDataPos) {
+    Require(reread.value().words == expected, "the values read again are the values written");
+  }
+
+  // What was written is what the next write compares against: writing again works and
+  // changes nothing.
+  const auto again = workspace.WriteFb("copy.3do");
+  Require(again.ok() && files.files["copy.3do"] == copy, "writing twice gives the same bytes");
+  return 0;
+}

@@ -1,0 +1,141 @@
+// Writes the seed corpus of every fuzz target, built from the file layouts, into
+// <folder>/<target>/. The seeds are committed; run this again after changing it:
+//   build/fuzz/fuzz/kerbwise_make_seeds fuzz/corpus
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/byte_image.h"
+
+namespace {
+
+using kerbwise::testing::ByteImage;
+using kerbwise::testing::TrackFile;
+using kerbwise::testing::TrackObjectFile;
+using Bytes = std::vector<std::uint8_t>;
+
+std::filesystem::path root;
+
+void Seed(const char* target, const std::string& name, const Bytes& bytes) {
+  const auto folder = root / target;
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::int32_t> Records(int count) {
+  std::vector<std::int32_t> words;
+  for (int k = 0; k < count; ++k) {
+    words.insert(words.end(), {(10 + k) * 19685 + 5, -1, 4 * 19685 - 1, -(40 + k) * 19685});
+  }
+  return words;
+}
+
+void TrackFileSeeds() {
+  Seed("track_file", "hundred-metres", TrackFile(100 * 19685).bytes);
+  Seed("track_file", "negative-length", TrackFile(-9843).bytes);
+  Seed("track_file", "bytes-after-the-head", TrackFile(29528).Fill(20).bytes);
+  Seed("track_file", "lower-case-magic", ByteImage{}.Text("kart").Word(3000).Word(19685).bytes);
+  Seed("track_file", "other-version", ByteImage{}.Text("KART").Word(3001).Word(19685).bytes);
+  Seed("track_file", "eight-bytes", ByteImage{}.Text("KART").Word(3000).bytes);
+  Seed("track_file", "eleven-bytes", ByteImage{}.Text("KART").Word(3000).Fill(3, 0).bytes);
+  Seed("track_file", "seven-bytes", ByteImage{}.Text("KART").Fill(3, 0).bytes);
+}
+
+// The FB block target's first byte: below 0x80 the rest is the file as it is.
+Bytes AsIs(const ByteImage& image) {
+  Bytes bytes{0};
+  bytes.insert(bytes.end(), image.bytes.begin(), image.bytes.end());
+  return bytes;
+}
+
+std::vector<std::pair<std::string, ByteImage>> TrackObjectFiles() {
+  return {
+      {"hundred-bytes", TrackObjectFile().Fill(36).FbBlock(Records(2)).Fill(20)},
+      {"block-at-the-end", TrackObjectFile().Fill(8).FbBlock(Records(1))},
+      {"four-records", TrackObjectFile().Fill(8).FbBlock(Records(4))},
+      {"last-word-sixteen", TrackObjectFile().FbBlock(Records(1)).Word(16)},
+      {"two-blocks", TrackObjectFile().FbBlock(Records(1)).Fill(8).FbBlock(Records(2))},
+      {"unaligned-size", TrackObjectFile().Fill(74).FbBlock(Records(1))},
+      {"zero-count", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16)},
+      {"negative-count", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16)},
+      {"count-not-multiple-of-four", TrackObjectFile().Word(16).Word(6).Fill(40)},
+      {"count-above-largest", TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0)},
+      {"largest-block", TrackObjectFile().FbBlock(std::vector<std::int32_t>(8192, 7))},
+      {"area-past-the-end", TrackObjectFile().Word(16).Word(8).Words(Records(1))},
+      {"huge-count", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64)},
+      {"wrong-magic", ByteImage{}.Text("4OD4").FbBlock(Records(1))},
+      {"three-bytes", ByteImage{}.Text("4OD")},
+  };
+}
+
+void FbBlockSeeds() {
+  for (const auto& [name, image] : TrackObjectFiles()) Seed("fb_block", name, AsIs(image));
+  // Followed by zeros, so that the scan's reads meet inside the block.
+  auto padded = AsIs(TrackObjectFile().Fill(8).FbBlock(Records(3)));
+  for (const std::uint8_t mode : {0xF0, 0xF1, 0xF2, 0xFE}) {
+    padded[0] = mode;
+    Seed("fb_block", "padded-" + std::to_string(mode), padded);
+  }
+}
+
+// The round trip's input: the file's length, the file, then the edits.
+struct RoundTrip {
+  Bytes bytes;
+  explicit RoundTrip(const ByteImage& file) {
+    bytes = {static_cast<std::uint8_t>(file.bytes.size()),
+             static_cast<std::uint8_t>(file.bytes.size() >> 8)};
+    bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
+  }
+  RoundTrip& Edit(std::uint8_t record, std::uint8_t value, const std::string& text) {
+    bytes.insert(bytes.end(), {record, value, static_cast<std::uint8_t>(text.size())});
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return *this;
+  }
+};
+
+void RoundTripSeeds() {
+  const auto file = TrackObjectFile().Fill(12).FbBlock(Records(3)).Fill(12);
+  Seed("fb_round_trip", "no-edits", RoundTrip(file).bytes);
+  Seed("fb_round_trip", "whole-metres", RoundTrip(file).Edit(0, 0, "12").Edit(2, 3, "-1").bytes);
+  Seed("fb_round_trip", "halves", RoundTrip(file).Edit(1, 1, "0.5").Edit(1, 2, "1.5").bytes);
+  Seed("fb_round_trip", "lenient", RoundTrip(file).Edit(0, 1, " 1 2 ").Edit(0, 2, "2,5").bytes);
+  Seed("fb_round_trip", "hex-and-octal",
+       RoundTrip(file).Edit(2, 0, "&H10").Edit(2, 1, "&O17").bytes);
+  Seed("fb_round_trip", "no-number", RoundTrip(file).Edit(1, 3, "abc").Edit(0, 3, "").bytes);
+  Seed("fb_round_trip", "shown-text-again", RoundTrip(file).Edit(0, 1, "9").Edit(0, 1, "-1").bytes);
+  Seed("fb_round_trip", "out-of-range", RoundTrip(file).Edit(1, 0, "109096").bytes);
+  Seed("fb_round_trip", "marker-in-the-edits",
+       RoundTrip(file).Edit(0, 0, "16").Edit(0, 2, "4").bytes);
+  Seed("fb_round_trip", "unaligned-file",
+       RoundTrip(TrackObjectFile().Fill(74).FbBlock(Records(1))).Edit(0, 3, "-7.25").bytes);
+}
+
+void TextSeeds() {
+  const char* texts[] = {"12",   "-6",     "7.25",   "-0.04",      "1000",  "0",     " 1 2 ",
+                         "2,5",  "&HFF",   "&o17",   "1.5E+20",    "abc",   "",      ".5",
+                         "-.05", "1e-400", "1e308",  "-1e999",     "12abc", "\t3\t", "99.95",
+                         "5e-1", "+.0",    "0.0500", "0e999999999"};
+  int number = 0;
+  for (const std::string text : texts) {
+    Seed("text", "text-" + std::to_string(number++), Bytes(text.begin(), text.end()));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  TrackFileSeeds();
+  FbBlockSeeds();
+  RoundTripSeeds();
+  TextSeeds();
+  return 0;
+}

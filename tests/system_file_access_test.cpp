@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support/temp_dir.h"
+#include "trackfiles/file_access.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::ReadText;
+using testing::TempDir;
+
+#ifdef _WIN32
+const std::filesystem::path kNullDevice{"NUL"};
+#else
+const std::filesystem::path kNullDevice{"/dev/null"};
+#endif
+
+enum class Place { Missing, RegularFile, Folder, NullDevice };
+
+std::filesystem::path PathOf(Place place, const TempDir& dir) {
+  switch (place) {
+    case Place::Missing:
+      return dir.Path() / "missing.3do";
+    case Place::RegularFile:
+      return dir.Write("track.3do", {'4', 'O', 'D', '3'});
+    case Place::Folder:
+      return dir.Path();
+    case Place::NullDevice:
+      return kNullDevice;
+  }
+  return {};
+}
+
+struct OpenCase {
+  const char* name;
+  Place place;
+  OpenMode mode;
+  // What the open gives: success, this error, or (with `anyError`) some error.
+  std::optional<std::error_condition> error;
+  bool anyError = false;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenTest, OpensOrSaysWhyNot) {
+  const TempDir dir;
+  const auto& param = GetParam();
+  std::unique_ptr<OpenFile> file;
+  const std::error_code error = SystemFileAccess().Open(PathOf(param.place, dir), param.mode, file);
+  if (param.anyError) {
+    EXPECT_TRUE(error);
+  } else if (param.error) {
+    EXPECT_EQ(error, *param.error) << error.message();
+  } else {
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->Close());
+  }
+  if (error) {
+    EXPECT_FALSE(file);
+  }
+}
+
+const std::error_condition kNoSuchFile = std::errc::no_such_file_or_directory;
+const std::error_condition kNotRegular =
+    make_error_code(FileAccessError::NotRegularFile).default_error_condition();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenTest,
+    ::testing::Values(
+        OpenCase{"MissingRead", Place::Missing, OpenMode::Read, kNoSuchFile},
+        OpenCase{"MissingReadWrite", Place::Missing, OpenMode::ReadWrite, kNoSuchFile},
+        OpenCase{"MissingWriteInto", Place::Missing, OpenMode::WriteInto, kNoSuchFile},
+        OpenCase{"MissingCreateNew", Place::Missing, OpenMode::CreateNew, {}},
+        OpenCase{"FileRead", Place::RegularFile, OpenMode::Read, {}},
+        OpenCase{"FileReadWrite", Place::RegularFile, OpenMode::ReadWrite, {}},
+        OpenCase{"FileWriteInto", Place::RegularFile, OpenMode::WriteInto, {}},
+        // The export takes this for a temporary name already in use and tries the next.
+        OpenCase{"FileCreateNew", Place::RegularFile, OpenMode::CreateNew, std::errc::file_exists},
+        OpenCase{"FolderRead", Place::Folder, OpenMode::Read, kNotRegular},
+        OpenCase{"FolderReadWrite", Place::Folder, OpenMode::ReadWrite, {}, true},
+        OpenCase{"FolderWriteInto", Place::Folder, OpenMode::WriteInto, {}, true},
+        OpenCase{"DeviceRead", Place::NullDevice, OpenMode::Read, kNotRegular},
+        OpenCase{"DeviceReadWrite", Place::NullDevice, OpenMode::ReadWrite, kNotRegular},
+        OpenCase{"DeviceWriteInto", Place::NullDevice, OpenMode::WriteInto, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SystemFileAccess, KindOfTellsFilesFoldersAndDevicesApart) {
+  const TempDir dir;
+  const struct {
+    Place place;
+    PathKind kind;
+  } cases[] = {
+      {Place::Missing, PathKind::Missing},
+      {Place::RegularFile, PathKind::RegularFile},
+      {Place::Folder, PathKind::Folder},
+      {Place::NullDevice, PathKind::Other},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SystemFileAccess().KindOf(PathOf(c.place, dir)), c.kind) << static_cast<int>(c.place);
+  }
+}
+
+TEST(SystemFileAccess, WritesIntoTheNullDeviceAndFlushesIt) {
+  std::unique_ptr<OpenFile> device;
+  ASSERT_FALSE(SystemFileAccess().Open(kNullDevice, OpenMode::WriteInto, device));
+  const std::vector<std::uint8_t> bytes{'0', '1', '\r', '\n'};
+  EXPECT_FALSE(WriteExactly(*device, 0, bytes));
+  EXPECT_FALSE(device->Flush());
+  EXPECT_FALSE(device->Close());
+}
+
+TEST(SystemFileAccess, RenameReplacesTheTarget) {
+  const TempDir dir;
+  const auto from = dir.Write("new.fb", {'n', 'e', 'w'});
+  const auto to = dir.Write("old.fb", {'o', 'l', 'd', '!'});
+  ASSERT_FALSE(SystemFileAccess().Rename(from, to));
+  EXPECT_EQ(ReadText(to), "new");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.fb"});
+}
+
+TEST(SystemFileAccess, RemoveDeletesAFileAndReportsAMissingOne) {
+  const TempDir dir;
+  const auto path = dir.Write("t.tmp", {'x'});
+  EXPECT_FALSE(SystemFileAccess().Remove(path));
+  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_EQ(SystemFileAccess().Remove(path), std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
+}  // namespace kerbwise

@@ -1,0 +1,191 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+
+#include "trackfiles/file_access.h"
+
+namespace kerbwise {
+namespace {
+
+// ReadFile and WriteFile count in 32 bits; larger spans are done over several calls.
+constexpr std::size_t kMostBytesPerCall = std::size_t{1} << 30;
+
+std::error_code SystemError(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
+std::error_code LastError() { return SystemError(GetLastError()); }
+
+// A 64-bit position for ReadFile and WriteFile, which then neither use nor need the handle's
+// own file pointer.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+DWORD CallSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostBytesPerCall)); }
+
+class WindowsFile final : public OpenFile {
+ public:
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override { Close(); }
+
+  bool OnDisk() const { return GetFileType(handle_) == FILE_TYPE_DISK; }
+
+  std::error_code Size(std::uint64_t& size) override {
+    LARGE_INTEGER bytes{};
+    if (!GetFileSizeEx(handle_, &bytes)) return LastError();
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return {};
+  }
+
+  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& done) override {
+    OVERLAPPED at = At(offset);
+    DWORD got = 0;
+    if (!ReadFile(handle_, bytes.data(), CallSize(bytes.size()), &got, &at)) {
+      const DWORD error = GetLastError();
+      // A read at or past the end of a file, or from a pipe whose writer is gone, reads nothing.
+      if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE) return SystemError(error);
+      got = 0;
+    }
+    done = got;
+    return {};
+  }
+
+  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                          std::size_t& done) override {
+    OVERLAPPED at = At(offset);
+    DWORD put = 0;
+    if (!WriteFile(handle_, bytes.data(), CallSize(bytes.size()), &put, &at)) return LastError();
+    done = put;
+    return {};
+  }
+
+  std::error_code Flush() override {
+    // Devices and pipes keep nothing to make durable, and most refuse to be flushed.
+    if (!OnDisk()) return {};
+    if (!FlushFileBuffers(handle_)) return LastError();
+    return {};
+  }
+
+  std::error_code Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return {};
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) return LastError();
+    return {};
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+DWORD Access(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return GENERIC_READ;
+    case OpenMode::ReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case OpenMode::CreateNew:
+    case OpenMode::WriteInto:
+      return GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+// Others may read a file while it is open here, but not write or delete it: a read then sees
+// one version of the file, and no other program can change an FB block between the check that
+// it is unchanged and the write over it. A program that already has the file open for writing
+// makes the open fail with a sharing violation. Devices are shared by nature.
+DWORD Sharing(OpenMode mode) {
+  if (mode == OpenMode::WriteInto) return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  return FILE_SHARE_READ;
+}
+
+DWORD Disposition(OpenMode mode) {
+  return mode == OpenMode::CreateNew ? CREATE_NEW : OPEN_EXISTING;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether another program holds the file open without letting others delete it, which is what
+// replacing it needs.
+bool HeldOpenByAnother(const std::filesystem::path& path) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(handle);
+  return false;
+}
+
+class WindowsFileAccess final : public FileAccess {
+ public:
+  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
+                       std::unique_ptr<OpenFile>& file) override {
+    const HANDLE handle = CreateFileW(path.c_str(), Access(mode), Sharing(mode), nullptr,
+                                      Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // A folder opens as a file nowhere; "access denied" would send the user the wrong way.
+      if (error == ERROR_ACCESS_DENIED && IsFolder(path)) return FileAccessError::NotRegularFile;
+      return SystemError(error);
+    }
+    auto opened = std::make_unique<WindowsFile>(handle);
+    if (mode != OpenMode::WriteInto && !opened->OnDisk()) return FileAccessError::NotRegularFile;
+    file = std::move(opened);
+    return {};
+  }
+
+  PathKind KindOf(const std::filesystem::path& path) override {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return PathKind::Folder;
+    }
+    // Devices such as NUL report made-up attributes, or none; only a handle tells what they
+    // are. A handle without read or write access is refused by no other program's sharing.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::RegularFile;
+    }
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
+  }
+
+  std::error_code Rename(const std::filesystem::path& from,
+                         const std::filesystem::path& to) override {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+    const DWORD error = GetLastError();
+    // Windows says "access denied" when the file to replace is held open by another program;
+    // the user can act on the true reason.
+    if (error == ERROR_ACCESS_DENIED && HeldOpenByAnother(to)) {
+      return SystemError(ERROR_SHARING_VIOLATION);
+    }
+    return SystemError(error);
+  }
+
+  std::error_code Remove(const std::filesystem::path& path) override {
+    if (!DeleteFileW(path.c_str())) return LastError();
+    return {};
+  }
+};
+
+}  // namespace
+
+FileAccess& SystemFileAccess() {
+  static WindowsFileAccess access;
+  return access;
+}
+
+}  // namespace kerbwise
