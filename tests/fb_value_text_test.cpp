@@ -33,6 +33,8 @@ TEST(FbValueText, FormatsByThePattern) {
       {"1e3", "1000.0"},
       {"2.5E-1", "000.3"},
       {"1e-400", "000.0"},
+      {"0e999999999", "000.0"},  // zero, whatever its exponent, in no more room than zero
+      {"-0.0E211111111111", "000.0"},
       {"  12 ", "012.0"},
       {"0012", "012.0"},
       {"", std::nullopt},

@@ -40,6 +40,9 @@ std::optional<std::string> FbValueText(std::string_view cellText) {
   const std::size_t leadingZeros = std::min(digits.find_first_not_of('0'), digits.size());
   digits.erase(0, leadingZeros);
   point -= static_cast<long long>(leadingZeros);
+  // Zero has no significant digit, so its exponent says nothing; left as it is, "0e999999999"
+  // would make a billion digits before the point.
+  if (digits.empty()) point = 0;
   const auto digitAt = [&](long long index) {
     return index >= 0 && index < static_cast<long long>(digits.size())
                ? digits[static_cast<std::size_t>(index)]
