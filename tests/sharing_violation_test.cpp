@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_block.h"
@@ -38,13 +36,13 @@ class Held {
 
 const std::error_code kSharingViolation{ERROR_SHARING_VIOLATION, std::system_category()};
 
-// A failure for a file held by another program: of `kind`, with the system's reason, and a
-// message that names the file and gives that reason.
+// A failure for a file held by another program: of `kind`, with the sharing violation as its
+// reason, and a message that names the file and gives the system's words for that reason.
 void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
                    FailureKind kind = FailureKind::CannotOpen) {
   EXPECT_EQ(failure.kind, kind);
   EXPECT_EQ(failure.path, path);
-  ASSERT_TRUE(failure.error);
+  EXPECT_EQ(failure.error, kSharingViolation) << failure.error.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
   EXPECT_NE(message.find(failure.error.message()), std::string::npos) << message;
@@ -71,12 +69,8 @@ class SharingTest : public ::testing::TestWithParam<SharingCase> {
 
 TEST_P(SharingTest, AFileHeldByAnotherProgramIsUsedOnlyAsItsSharingAllows) {
   const auto& param = GetParam();
-  std::optional<FbBlock> block;
-  {
-    const auto free = ReadFbBlock(SystemFileAccess(), object_);
-    ASSERT_TRUE(free.ok());
-    block = free.value();
-  }
+  const auto block = ReadFbBlock(SystemFileAccess(), object_);
+  ASSERT_TRUE(block.ok());
   const std::vector<std::int32_t> words{19685, 19685, 19685, 19685};
   {
     const Held trk(trk_, param.access, param.sharing);
@@ -86,21 +80,12 @@ TEST_P(SharingTest, AFileHeldByAnotherProgramIsUsedOnlyAsItsSharingAllows) {
     const auto read = ReadFbBlock(SystemFileAccess(), object_);
     EXPECT_EQ(length.ok(), param.mayRead);
     EXPECT_EQ(read.ok(), param.mayRead);
-    if (!length.ok()) {
-      ExpectRefused(length.failure(), trk_);
-      EXPECT_EQ(length.failure().error, kSharingViolation);
-    }
-    if (!read.ok()) {
-      ExpectRefused(read.failure(), object_);
-      EXPECT_EQ(read.failure().error, kSharingViolation);
-    }
+    if (!length.ok()) ExpectRefused(length.failure(), trk_);
+    if (!read.ok()) ExpectRefused(read.failure(), object_);
 
-    const auto write = WriteFbBlock(SystemFileAccess(), object_, *block, words);
+    const auto write = WriteFbBlock(SystemFileAccess(), object_, block.value(), words);
     EXPECT_EQ(write.ok(), param.mayWrite);
-    if (!write.ok()) {
-      ExpectRefused(write.failure(), object_);
-      EXPECT_EQ(write.failure().error, kSharingViolation);
-    }
+    if (!write.ok()) ExpectRefused(write.failure(), object_);
   }
   auto expected = original_;
   if (param.mayWrite) expected = testing::TrackObjectFile().FbBlock(words).bytes;
@@ -123,8 +108,9 @@ TEST(Sharing, AnExportOverAFileHeldWithNoSharingFailsAndLeavesIt) {
   const TempDir dir;
   const auto path = dir.Write(u8"Zoë piste.fb", {'o', 'l', 'd'});
   FbTable table(2);
-  for (int column = kFirstValueColumn; column < kFbColumnCount; ++column)
+  for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
     table.SetCell(1, column, "1");
+  }
   {
     const Held held(path, GENERIC_READ, 0);
     const auto result = ExportFb(SystemFileAccess(), path, table);
