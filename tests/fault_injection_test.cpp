@@ -97,7 +97,9 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
       if (errorHit && (scenario.everyErrorMatters || *hit != CallKind::Close)) {
         EXPECT_FALSE(result.ok()) << "an error at " << CallName(*hit) << " was not reported";
       }
-      if (!errorHit) EXPECT_TRUE(result.ok()) << "a fault that loses nothing failed the run";
+      if (!errorHit) {
+        EXPECT_TRUE(result.ok()) << "a fault that loses nothing failed the run";
+      }
       if (result.ok()) {
         ++tally.succeeded;
       } else {
