@@ -1,0 +1,44 @@
+// The program: the main window, run until it is closed.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/main_window.h"
+#include "ui/qt_file_dialog.h"
+#include "ui/qt_message_dialog.h"
+
+namespace {
+
+// Qt ends the program with a crash when it finds no display, so look first, unless a
+// platform was named (offscreen, for one).
+bool NoDisplay() {
+#if defined(__unix__) && !defined(__APPLE__)
+  auto unset = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0';
+  };
+  return unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (NoDisplay()) {
+    std::fputs(
+        "kerbwise: no display to open the window on (neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set); run it from a desktop session.\n",
+        stderr);
+    return 1;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Kerbwise");
+  QApplication::setDesktopFileName("kerbwise");
+  kerbwise::QtFileDialog dialog;
+  kerbwise::QtMessageDialog messages;
+  kerbwise::MainWindow window(dialog, messages);
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,319 @@
+// The in-cell editor through the real window: opening on a click over the current cell,
+// committing with Enter and moving down, the last row, and every way an edit is dropped.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include "common/word.h"
+#include "support/window_driver.h"
+#include "ui/cell_editor.h"
+#include "ui/grid.h"
+
+namespace kerbwise::testing {
+namespace {
+
+// The cell's place in the window's coordinates.
+QRect CellInWindow(WindowDriver& driver, int row, int column) {
+  const QRect cell = driver.Grid1().CellRect(row, column);
+  return {driver.Grid1().viewport()->mapTo(&driver.Window(), cell.topLeft()), cell.size()};
+}
+
+void VerifyOpenOn(WindowDriver& driver, int row, int column) {
+  CellEditor& editor = driver.Text1();
+  QVERIFY(editor.IsOpen());
+  QCOMPARE(driver.Grid1().Row(), row);
+  QCOMPARE(driver.Grid1().Col(), column);
+  QCOMPARE(editor.geometry(), CellInWindow(driver, row, column));
+  QCOMPARE(editor.text(), driver.Cell(row, column));
+  QCOMPARE(editor.selectedText(), editor.text());
+  QCOMPARE(QApplication::focusWidget(), &editor);
+  // In front of the grid: a click on the cell's middle would reach the editor.
+  QCOMPARE(driver.Window().childAt(editor.geometry().center()), &editor);
+}
+
+}  // namespace
+
+class EditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void clickOpensTheEditorOverTheCell_data();
+  void clickOpensTheEditorOverTheCell();
+  void enterCommitsAndMovesDown_data();
+  void enterCommitsAndMovesDown();
+  void enterInTheLastRowStaysThere();
+  void anyTextCanBeCommittedAndIsWrittenAsZero_data();
+  void anyTextCanBeCommittedAndIsWrittenAsZero();
+  void clickingAButtonDropsTheEdit_data();
+  void clickingAButtonDropsTheEdit();
+  void clickingAnotherCellDropsTheEditAndOpensThere();
+  void tabDropsTheEdit();
+  void clickAtStartUpOpensOnTheHeaderOfBack2();
+  void clickOnAFixedCellKeepsTheCurrentCell_data();
+  void clickOnAFixedCellKeepsTheCurrentCell();
+  void clicksFindTheirCellWhenTheGridIsScrolled();
+  void editorOpensOnACurrentCellScrolledOutOfView();
+  void keysOnTheGridChangeNothing();
+  void doubleClickDoesNoMoreThanItsFirstClick_data();
+  void doubleClickDoesNoMoreThanItsFirstClick();
+  void anotherApplicationTakingTheFocusKeepsTheEdit();
+};
+
+void EditorTest::clickOpensTheEditorOverTheCell_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::newRow("Forward1 of record 1") << 1 << 2;
+  QTest::newRow("Back1 of record 4") << 4 << 3;
+  QTest::newRow("Back2 of record 9") << 9 << 5;
+}
+
+void EditorTest::clickOpensTheEditorOverTheCell() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(10));
+  driver.ClickCell(row, column);
+  VerifyOpenOn(driver, row, column);
+}
+
+void EditorTest::enterCommitsAndMovesDown_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+  QTest::newRow("Shift+keypad Enter")
+      << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier);
+  QTest::newRow("Ctrl+keypad Enter")
+      << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void EditorTest::enterCommitsAndMovesDown() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  WindowDriver driver;
+  driver.LoadAndRead({{1, 2, 3, 4}, {12, 6, 7, 8}, {9, 10, 11, 12}});
+  driver.ClickCell(2, 2);
+  QCOMPARE(driver.Text1().text(), QString("12"));
+  driver.Type("15");
+  QCOMPARE(driver.Text1().text(), QString("15"));  // the first key replaced the selection
+  driver.Press(key, Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(driver.Cell(2, 2), QString("15"));
+  QCOMPARE(driver.Grid1().Row(), 3);
+  QCOMPARE(driver.Grid1().Col(), 2);
+  QVERIFY(!driver.Text1().IsOpen());
+  QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
+  QCOMPARE(driver.Cell(3, 2), QString("9"));  // the key went no further
+}
+
+void EditorTest::enterInTheLastRowStaysThere() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  driver.ClickCell(3, 4);
+  driver.Type("-7");
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(3, 4), QString("-7"));
+  QCOMPARE(driver.Grid1().Row(), 3);
+  QCOMPARE(driver.Grid1().Col(), 4);
+  QVERIFY(!driver.Text1().IsOpen());
+}
+
+void EditorTest::anyTextCanBeCommittedAndIsWrittenAsZero_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("empty") << "";
+  QTest::newRow("letters") << "abc";
+}
+
+void EditorTest::anyTextCanBeCommittedAndIsWrittenAsZero() {
+  QFETCH(QString, typed);
+  WindowDriver driver;
+  const auto objectFile = driver.LoadAndRead({{5, 6, 7, 8}});
+  driver.ClickCell(1, 2);
+  driver.Press(Qt::Key_Delete);  // empties the selected text
+  driver.Type(typed);
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(1, 2), typed);
+  driver.Write();
+  QVERIFY(driver.Messages().Messages().empty());
+  QCOMPARE(driver.Cell(1, 2), typed);  // the write does not change the table
+  // The record starts after the magic, 24 bytes, the marker and the count; in the file its
+  // words are Forward1, Forward2, Back1, Back2.
+  const std::vector<std::uint8_t> bytes = ReadBytes(objectFile);
+  QCOMPARE(bytes.size(), size_t{36 + 16 + 8});
+  QCOMPARE(ReadWord(&bytes[36]), 0);
+  QCOMPARE(ReadWord(&bytes[40]), 7 * 19685);
+  QCOMPARE(ReadWord(&bytes[44]), 6 * 19685);
+  QCOMPARE(ReadWord(&bytes[48]), 8 * 19685);
+}
+
+void EditorTest::clickingAButtonDropsTheEdit_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("Get Track Length") << "Command2";
+  QTest::newRow("Read FB Values") << "Command1";
+  QTest::newRow("Export FB Values") << "Command4";
+}
+
+void EditorTest::clickingAButtonDropsTheEdit() {
+  QFETCH(QString, button);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  driver.ClickCell(2, 3);
+  driver.Type("99");
+  driver.Dialog().Cancel();
+  driver.Click(button.toLatin1().constData());
+  QVERIFY(!driver.Text1().IsOpen());
+  QCOMPARE(driver.Cell(2, 3), QString("21"));
+  QVERIFY(driver.Dialog().AllAnswered());
+}
+
+void EditorTest::clickingAnotherCellDropsTheEditAndOpensThere() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(6));
+  driver.ClickCell(2, 2);
+  driver.Type("77");
+  driver.ClickCell(5, 3);
+  QCOMPARE(driver.Cell(2, 2), QString("11"));
+  VerifyOpenOn(driver, 5, 3);
+}
+
+void EditorTest::tabDropsTheEdit() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  driver.ClickCell(1, 5);
+  driver.Type("5");
+  driver.Press(Qt::Key_Tab);
+  QVERIFY(!driver.Text1().IsOpen());
+  QCOMPARE(driver.Cell(1, 5), QString("-40"));
+  QCOMPARE(QApplication::focusWidget(), &driver.Button("Command4"));
+}
+
+void EditorTest::clickAtStartUpOpensOnTheHeaderOfBack2() {
+  WindowDriver driver;
+  driver.ClickCell(0, 0);  // a fixed cell: the current cell stays where start-up left it
+  VerifyOpenOn(driver, 0, 5);
+  QCOMPARE(driver.Text1().text(), QString("Back2"));
+  driver.Type("X");
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(0, 5), QString("X"));
+  QCOMPARE(driver.Grid1().Row(), 1);
+  driver.ClickCell(3, 3);
+  VerifyOpenOn(driver, 3, 3);
+  QCOMPARE(driver.Text1().text(), QString());
+}
+
+void EditorTest::clickOnAFixedCellKeepsTheCurrentCell_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::newRow("a header") << 0 << 3;
+  QTest::newRow("a record number") << 2 << 0;
+  QTest::newRow("a start") << 4 << 1;
+}
+
+void EditorTest::clickOnAFixedCellKeepsTheCurrentCell() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(5));
+  driver.ClickCell(3, 4);
+  driver.Press(Qt::Key_Escape);  // Esc does not close it either
+  QVERIFY(driver.Text1().IsOpen());
+  driver.ClickCell(row, column);
+  VerifyOpenOn(driver, 3, 4);
+}
+
+void EditorTest::clicksFindTheirCellWhenTheGridIsScrolled() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(200));
+  driver.Grid1().verticalScrollBar()->setValue(150);
+  QCOMPARE(driver.Grid1().CellRect(0, 0).top(), 0);   // the header stays
+  QVERIFY(driver.Grid1().CellRect(20, 2).isEmpty());  // scrolled out of view, above
+  const QRect record151 = driver.Grid1().CellRect(151, 0);
+  QCOMPARE(record151.top(), driver.Grid1().CellRect(0, 0).bottom() + 1);
+  driver.ClickCell(160, 3);
+  VerifyOpenOn(driver, 160, 3);
+  QCOMPARE(driver.Text1().text(), QString("179"));
+  driver.Type("1");
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(160, 3), QString("1"));
+  QCOMPARE(driver.Grid1().Row(), 161);
+}
+
+void EditorTest::editorOpensOnACurrentCellScrolledOutOfView() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(200));  // leaves the last record current, out of view
+  QVERIFY(!driver.Grid1().viewport()->rect().intersects(driver.Grid1().CellRect(200, 5)));
+  driver.ClickCell(0, 2);
+  VerifyOpenOn(driver, 200, 5);
+  QVERIFY(driver.Grid1().viewport()->rect().contains(driver.Grid1().CellRect(200, 5)));
+}
+
+void EditorTest::keysOnTheGridChangeNothing() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  QCOMPARE(QApplication::focusWidget(), &driver.Button("Command1"));  // clicked last
+  driver.Grid1().setFocus();
+  const QStringList before = driver.State();
+  driver.Type("123");
+  driver.Press(Qt::Key_Return);
+  driver.Press(Qt::Key_Enter, Qt::KeypadModifier);
+  driver.Press(Qt::Key_Delete);
+  driver.Press(Qt::Key_F2);
+  QCOMPARE(driver.State(), before);
+}
+
+void EditorTest::doubleClickDoesNoMoreThanItsFirstClick_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<int>("editedRow");
+  QTest::addColumn<int>("editedColumn");
+  QTest::newRow("on a value") << 2 << 4 << 2 << 4;
+  QTest::newRow("on a record number") << 2 << 0 << 3 << 5;
+}
+
+void EditorTest::doubleClickDoesNoMoreThanItsFirstClick() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(int, editedRow);
+  QFETCH(int, editedColumn);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  driver.ClickCell(row, column);
+  const QStringList afterTheFirstClick = driver.State();
+  // The second click reaches whatever lies in front at that place by then, as a press, the
+  // double click and a release.
+  const QPoint middle = CellInWindow(driver, row, column).center();
+  QWidget* inFront = driver.Window().childAt(middle);
+  const QPoint place = inFront->mapFrom(&driver.Window(), middle);
+  QTest::mousePress(inFront, Qt::LeftButton, Qt::NoModifier, place);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, place, inFront->mapToGlobal(place),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(inFront, &doubleClick);
+  QTest::mouseRelease(inFront, Qt::LeftButton, Qt::NoModifier, place);
+  QCOMPARE(driver.State(), afterTheFirstClick);
+  VerifyOpenOn(driver, editedRow, editedColumn);
+}
+
+void EditorTest::anotherApplicationTakingTheFocusKeepsTheEdit() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  driver.ClickCell(2, 2);
+  driver.Type("8");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QVERIFY(driver.Text1().IsOpen());
+  driver.Window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&driver.Window()));
+  QCOMPARE(QApplication::focusWidget(), &driver.Text1());
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(2, 2), QString("8"));
+}
+
+}  // namespace kerbwise::testing
+
+QTEST_MAIN(kerbwise::testing::EditorTest)
+#include "editor_test.moc"

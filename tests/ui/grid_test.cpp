@@ -1,0 +1,245 @@
+// The grid on its own: the one mapping from cells to pixels that painting and hit-testing
+// share, with the fixed row and columns, scrolling, sizes in twips, and painting that costs
+// no more for 2048 records than for a screenful.
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/grid.h"
+#include "ui/grid_geometry.h"
+#include "ui/twips.h"
+
+Q_DECLARE_METATYPE(kerbwise::GridCell)
+
+namespace kerbwise::testing {
+namespace {
+
+GridGeometry SixColumns(int rowCount) { return {{67, 67, 67, 67, 67, 67}, 16, rowCount, 1, 2}; }
+
+// A paint device that draws nothing and counts the texts drawn on it.
+class TextCountingEngine final : public QPaintEngine {
+ public:
+  int texts = 0;
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+  Type type() const override { return QPaintEngine::User; }
+};
+
+class TextCountingDevice final : public QPaintDevice {
+ public:
+  explicit TextCountingDevice(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  int Texts() const { return engine_.texts; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  QSize size_;
+  mutable TextCountingEngine engine_;
+};
+
+int TextsPainted(int records) {
+  FbTable table(records + 1);
+  for (int row = 0; row <= records; ++row) {
+    for (int column = 0; column < kFbColumnCount; ++column) table.SetCell(row, column, "7");
+  }
+  Grid grid(table, nullptr);
+  grid.resize(430, 401);
+  TextCountingDevice device(grid.size());
+  grid.render(&device);
+  return device.Texts();
+}
+
+}  // namespace
+
+class GridTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cellRectangles_data();
+  void cellRectangles();
+  void everyCellShownIsFoundWhereItIsDrawn_data();
+  void everyCellShownIsFoundWhereItIsDrawn();
+  void pointsOutsideTheCellsFindNone();
+  void scrollingStopsWithTheLastRowAndColumnInView();
+  void scrollingBringsACellIntoView();
+  void paintsOnlyTheCellsInView();
+  void sizesAndPlacesAreInTwips();
+  void setRowsKeepsTheHeaderRow();
+  void anyCellCanBeMadeCurrent();
+};
+
+void GridTest::cellRectangles_data() {
+  QTest::addColumn<int>("topRow");
+  QTest::addColumn<int>("leftColumn");
+  QTest::addColumn<GridCell>("cell");
+  QTest::addColumn<QRect>("rect");
+  QTest::newRow("header of Rec#") << 1 << 2 << GridCell{0, 0} << QRect(0, 0, 67, 16);
+  QTest::newRow("Forward1 of record 1") << 1 << 2 << GridCell{1, 2} << QRect(134, 16, 67, 16);
+  QTest::newRow("Back2 of record 5") << 1 << 2 << GridCell{5, 5} << QRect(335, 80, 67, 16);
+  QTest::newRow("header, scrolled") << 11 << 3 << GridCell{0, 0} << QRect(0, 0, 67, 16);
+  QTest::newRow("header of Back1, scrolled") << 11 << 3 << GridCell{0, 3} << QRect(134, 0, 67, 16);
+  QTest::newRow("record number, scrolled") << 11 << 3 << GridCell{11, 0} << QRect(0, 16, 67, 16);
+  QTest::newRow("start, scrolled") << 20 << 3 << GridCell{25, 1} << QRect(67, 96, 67, 16);
+  QTest::newRow("first row shown, scrolled")
+      << 11 << 3 << GridCell{11, 3} << QRect(134, 16, 67, 16);
+  QTest::newRow("a row scrolled away") << 11 << 3 << GridCell{5, 3} << QRect();
+  QTest::newRow("a column scrolled away") << 11 << 3 << GridCell{12, 2} << QRect();
+  QTest::newRow("past the last row") << 1 << 2 << GridCell{100, 2} << QRect();
+  QTest::newRow("past the last column") << 1 << 2 << GridCell{1, 6} << QRect();
+}
+
+void GridTest::cellRectangles() {
+  QFETCH(int, topRow);
+  QFETCH(int, leftColumn);
+  QFETCH(GridCell, cell);
+  QFETCH(QRect, rect);
+  GridGeometry geometry = SixColumns(100);
+  geometry.ScrollTo(topRow, leftColumn);
+  QCOMPARE(geometry.CellRect(cell), rect);
+}
+
+void GridTest::everyCellShownIsFoundWhereItIsDrawn_data() {
+  QTest::addColumn<int>("topRow");
+  QTest::addColumn<int>("leftColumn");
+  QTest::newRow("at the start") << 1 << 2;
+  QTest::newRow("scrolled down") << 57 << 2;
+  QTest::newRow("scrolled down and right") << 90 << 4;
+}
+
+void GridTest::everyCellShownIsFoundWhereItIsDrawn() {
+  QFETCH(int, topRow);
+  QFETCH(int, leftColumn);
+  GridGeometry geometry = SixColumns(100);
+  geometry.ScrollTo(topRow, leftColumn);
+  const std::vector<int> rows = geometry.RowsShown(200);
+  const std::vector<int> columns = geometry.ColumnsShown(300);
+  QCOMPARE(rows.front(), 0);
+  QCOMPARE(rows[1], topRow);
+  QCOMPARE(columns[2], leftColumn);
+  for (const int row : rows) {
+    for (const int column : columns) {
+      const GridCell cell{row, column};
+      const QRect rect = geometry.CellRect(cell);
+      QVERIFY(!rect.isEmpty());
+      for (const QPoint point : {rect.topLeft(), rect.center(), rect.bottomRight()}) {
+        QCOMPARE(geometry.CellAt(point), std::optional<GridCell>(cell));
+      }
+    }
+  }
+}
+
+void GridTest::pointsOutsideTheCellsFindNone() {
+  GridGeometry geometry = SixColumns(4);
+  QCOMPARE(geometry.CellAt({10, 4 * 16 + 1}), std::nullopt);  // below the last row
+  QCOMPARE(geometry.CellAt({6 * 67 + 1, 10}), std::nullopt);  // right of the last column
+  QCOMPARE(geometry.CellAt({-1, 5}), std::nullopt);
+}
+
+void GridTest::scrollingStopsWithTheLastRowAndColumnInView() {
+  const GridGeometry geometry = SixColumns(100);
+  QCOMPARE(geometry.LastTopRow(16 + 10 * 16 + 5), 90);  // ten whole rows below the header
+  QCOMPARE(SixColumns(5).LastTopRow(400), 1);           // all rows in view: no scrolling
+  QCOMPARE(geometry.LastLeftColumn(134 + 150), 4);      // Forward2 and Back2 fit beside
+  QCOMPARE(geometry.LastLeftColumn(500), 2);
+  QCOMPARE(geometry.LastLeftColumn(134 + 10), 5);
+}
+
+void GridTest::scrollingBringsACellIntoView() {
+  GridGeometry geometry = SixColumns(100);
+  const int height = 16 + 10 * 16;
+  QCOMPARE(geometry.TopRowShowing(5, height), 1);    // already in view
+  QCOMPARE(geometry.TopRowShowing(30, height), 21);  // the last row in view
+  QCOMPARE(geometry.TopRowShowing(0, height), 1);    // fixed: always in view
+  geometry.ScrollTo(50, 2);
+  QCOMPARE(geometry.TopRowShowing(20, height), 20);  // the first row in view
+  QCOMPARE(geometry.LeftColumnShowing(5, 134 + 100), 5);
+  QCOMPARE(geometry.LeftColumnShowing(1, 134 + 100), 2);
+}
+
+void GridTest::paintsOnlyTheCellsInView() {
+  const int screenful = TextsPainted(100);
+  QVERIFY(screenful > 6 * 20);
+  QVERIFY(screenful <= 6 * 30);
+  QCOMPARE(TextsPainted(2048), screenful);
+}
+
+void GridTest::sizesAndPlacesAreInTwips() {
+  FbTable table(50);
+  Grid grid(table, nullptr);
+  grid.resize(430, 401);
+  const Twips twips = Twips::Of(grid);
+  for (int column = 0; column < kFbColumnCount; ++column) grid.SetColWidth(column, 1000);
+  grid.SetColWidth(3, 1500);
+  QCOMPARE(grid.ColWidth(3), 1500);
+  QCOMPARE(grid.CellRect(1, 3).width(), twips.ToPixelsX(1500));
+  QCOMPARE(grid.CellRect(1, 2).width(), twips.ToPixelsX(1000));
+  QVERIFY(grid.RowHeight(1) >= 240);
+  const int rowPixels = twips.ToPixelsY(grid.RowHeight(1));
+  QCOMPARE(grid.CellRect(1, 2).height(), rowPixels);
+  const int frame = grid.viewport()->x();
+  QCOMPARE(grid.ColPos(0), twips.FromPixelsX(frame));
+  QCOMPARE(grid.ColPos(3), twips.FromPixelsX(frame + 3 * twips.ToPixelsX(1000)));
+  QCOMPARE(grid.RowPos(2), twips.FromPixelsY(grid.viewport()->y() + 2 * rowPixels));
+  grid.verticalScrollBar()->setValue(10);  // row 11 comes right below the header
+  QCOMPARE(grid.RowPos(11), twips.FromPixelsY(grid.viewport()->y() + rowPixels));
+  QCOMPARE(grid.RowPos(0), twips.FromPixelsY(grid.viewport()->y()));
+}
+
+void GridTest::setRowsKeepsTheHeaderRow() {
+  FbTable table(10);
+  table.SetCell(0, 0, "Rec#");
+  table.SetCell(5, 2, "5");
+  Grid grid(table, nullptr);
+  grid.SetRow(9);
+  grid.SetRows(3);
+  QCOMPARE(grid.Rows(), 3);
+  QCOMPARE(grid.Row(), 2);
+  QCOMPARE(table.Cell(0, 0), std::string("Rec#"));
+  grid.SetRows(8);
+  QCOMPARE(table.Cell(5, 2), std::string());
+}
+
+void GridTest::anyCellCanBeMadeCurrent() {
+  FbTable table(4);
+  Grid grid(table, nullptr);
+  for (const GridCell cell : {GridCell{0, 0}, GridCell{0, 5}, GridCell{3, 1}, GridCell{2, 4}}) {
+    grid.SetRow(cell.row);
+    grid.SetCol(cell.column);
+    grid.SetText(QString("at %1 %2").arg(cell.row).arg(cell.column));
+    QCOMPARE(grid.Text(), QString("at %1 %2").arg(cell.row).arg(cell.column));
+    QCOMPARE(table.Cell(cell.row, cell.column), grid.Text().toStdString());
+  }
+}
+
+}  // namespace kerbwise::testing
+
+QTEST_MAIN(kerbwise::testing::GridTest)
+#include "grid_test.moc"

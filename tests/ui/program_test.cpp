@@ -1,0 +1,108 @@
+// The program and the pieces around the window: starting without a display, the file
+// dialog's filters in Qt's form, paths, and twips.
+#include <QProcess>
+#include <QTest>
+
+#include "ui/file_path.h"
+#include "ui/qt_file_dialog.h"
+#include "ui/twips.h"
+
+namespace kerbwise::testing {
+
+class ProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void saysSoInOneLineWithoutADisplay();
+  void filtersInQtsForm_data();
+  void filtersInQtsForm();
+  void pathsGoToTheCoreAndBackUnchanged_data();
+  void pathsGoToTheCoreAndBackUnchanged();
+  void twipsToPixels_data();
+  void twipsToPixels();
+  void rectanglesThatMeetInTwipsMeetInPixels();
+};
+
+void ProgramTest::saysSoInOneLineWithoutADisplay() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(KERBWISE_PROGRAM, {});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 1);
+  const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+  QCOMPARE(said.count('\n'), 1);
+  QVERIFY(said.endsWith('\n'));
+  QVERIFY2(said.contains("no display"), qPrintable(said));
+  QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void ProgramTest::filtersInQtsForm_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("qt");
+  QTest::newRow("track file") << "TRK|*.trk|"
+                              << "TRK (*.trk)";
+  QTest::newRow("track object file") << "3DO|*.3do|"
+                                     << "3DO (*.3do)";
+  QTest::newRow("FB text file") << "FB|*.fb|"
+                                << "FB (*.fb)";
+  QTest::newRow("two") << "Text|*.txt|All|*.*|"
+                       << "Text (*.txt);;All (*.*)";
+}
+
+void ProgramTest::filtersInQtsForm() {
+  QFETCH(QString, filter);
+  QFETCH(QString, qt);
+  QCOMPARE(QtNameFilter(filter), qt);
+}
+
+void ProgramTest::pathsGoToTheCoreAndBackUnchanged_data() {
+  QTest::addColumn<QString>("path");
+  QTest::newRow("plain") << "/home/user/tracks/track1.3do";
+  QTest::newRow("blanks") << "/home/user/my tracks/Long Beach.3do";
+  QTest::newRow("letters beyond ASCII") << QString::fromUtf8("/home/user/pistes/Nürburg été.3do");
+}
+
+void ProgramTest::pathsGoToTheCoreAndBackUnchanged() {
+  QFETCH(QString, path);
+  QCOMPARE(FromPath(ToPath(path)), path);
+  QCOMPARE(FromPath(ToPath(path).filename()), path.section('/', -1));
+}
+
+void ProgramTest::twipsToPixels_data() {
+  QTest::addColumn<double>("dpi");
+  QTest::addColumn<int>("twips");
+  QTest::addColumn<int>("pixels");
+  QTest::newRow("a pixel at 96 dpi") << 96.0 << 15 << 1;
+  QTest::newRow("client width at 96 dpi") << 96.0 << 8505 << 567;
+  QTest::newRow("client height at 96 dpi") << 96.0 << 6300 << 420;
+  QTest::newRow("a column at 96 dpi") << 96.0 << 1000 << 67;
+  QTest::newRow("an inch at 120 dpi") << 120.0 << 1440 << 120;
+  QTest::newRow("client width at 144 dpi") << 144.0 << 8505 << 851;
+}
+
+void ProgramTest::twipsToPixels() {
+  QFETCH(double, dpi);
+  QFETCH(int, twips);
+  QFETCH(int, pixels);
+  const Twips scale(dpi, dpi);
+  QCOMPARE(scale.ToPixelsX(twips), pixels);
+  QCOMPARE(scale.ToPixelsY(twips), pixels);
+  QCOMPARE(scale.FromPixelsX(pixels), qRound(pixels * 1440.0 / dpi));
+}
+
+void ProgramTest::rectanglesThatMeetInTwipsMeetInPixels() {
+  const Twips scale(120, 120);  // 12 twips a pixel: 135 twips is 11.25 pixels
+  const QRect label = scale.ToPixels(6750, 810, 1635, 285);
+  const QRect below = scale.ToPixels(6750, 1095, 1635, 120);
+  QCOMPARE(label.bottom() + 1, below.top());
+}
+
+}  // namespace kerbwise::testing
+
+QTEST_MAIN(kerbwise::testing::ProgramTest)
+#include "program_test.moc"

@@ -1,0 +1,33 @@
+// Opens the window with a track length and the FB values of a track object file read through
+// the scripted dialog, as a user would see it after a read, and saves a picture of it:
+//   kerbwise_window_screenshot PICTURE.png [SECONDS]
+// With SECONDS, the window then stays open that long, for a screenshot of the whole screen.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "support/window_driver.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PICTURE.png [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  QApplication application(argc, argv);
+  using kerbwise::testing::Record;
+  kerbwise::testing::WindowDriver driver;
+  std::vector<Record> records;
+  for (int k = 0; k < 32; ++k) {
+    records.push_back({120 + 7 * (k % 5), 95 - 3 * (k % 4), 140 + 11 * (k % 3), 80 + 5 * (k % 6)});
+  }
+  records[3].back2 = -12;
+  driver.LoadTrackLength(driver.WriteTrackFile("speedway.trk", 4830));
+  driver.ReadFb(driver.WriteObjectFile("speedway.3do", records));
+  if (!driver.Window().grab().save(QString::fromLocal8Bit(argv[1]))) {
+    std::fprintf(stderr, "%s: could not save %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  if (argc < 3) return 0;
+  QTimer::singleShot(std::atoi(argv[2]) * 1000, &application, &QApplication::quit);
+  return QApplication::exec();
+}

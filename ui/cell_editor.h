@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace kerbwise {
+
+class Grid;
+
+// The text box laid over the grid's current cell to change its text: it opens on a click on
+// the grid, Enter (either key, with any modifier) commits and moves one row down, and the
+// focus passing to another control of the window drops the edit. It keeps no cell of its own:
+// it always works on the grid's current cell. Switching to another application, or the text
+// box's own menu, leaves the edit open.
+class CellEditor final : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  CellEditor(Grid& grid, QWidget* parent);
+
+  bool IsOpen() const { return isVisible(); }
+  // Lays the editor exactly over the current cell, scrolled into view first, with the cell's
+  // text, all of it selected, and gives it the focus.
+  void Open();
+  // Puts the text into the current cell as typed, moves the current cell one row down unless
+  // it is on the last row, and gives the focus back to the grid.
+  void Commit();
+  void Drop();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  Grid& grid_;
+};
+
+}  // namespace kerbwise

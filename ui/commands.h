@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+#include "trackfiles/file_access.h"
+#include "trackfiles/result.h"
+#include "workspace/fb_workspace.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace kerbwise {
+
+class CaptionLabel;
+class FileDialog;
+class Grid;
+class MessageDialog;
+
+// The controls of the main window that the commands change.
+struct CommandTargets {
+  QWidget* Form1;
+  Grid* Grid1;
+  QAbstractButton* Command1;
+  QAbstractButton* Command3;
+  QAbstractButton* Command4;
+  CaptionLabel* Label1;
+  CaptionLabel* Label2;
+  QWidget* Label3;
+  QWidget* Label4;
+  QWidget* Label6;
+  QWidget* Label7;
+};
+
+// The four commands of the main window's buttons. Each asks the file dialog for a file where
+// it needs one, calls the workspace or the export, and reports: a file of the wrong kind in
+// the "Invalid File Format" box, any other failure in a box that names the file and says what
+// to do, success in labels, the caption and the enabled buttons. A failure changes nothing in
+// the window or the workspace; a dismissed dialog ends the command with nothing changed, the
+// file chosen last included.
+class Commands {
+ public:
+  Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog, MessageDialog& messages,
+           const CommandTargets& targets);
+
+  void GetTrackLength();  // Command2
+  void ReadFbValues();    // Command1
+  void WriteFbValues();   // Command3, to the file chosen last, whatever its kind
+  void ExportFbValues();  // Command4
+
+ private:
+  bool ChooseToOpen(const QString& filter);
+  void Choose(const std::filesystem::path& path, const QString& title);
+  void Report(const Failure& failure);
+  void GoToLastValueCell();
+
+  FbWorkspace& workspace_;
+  FileAccess& files_;
+  FileDialog& dialog_;
+  MessageDialog& messages_;
+  CommandTargets targets_;
+  std::filesystem::path LastChosenPath_;
+  QString LastChosenTitle_;
+};
+
+// The name the export proposes for a file chosen last under that title: the part of the
+// title before its first ".", or the whole title when it has none, then ".fb".
+QString ProposedExportName(const QString& title);
+
+}  // namespace kerbwise

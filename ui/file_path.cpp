@@ -1,0 +1,23 @@
+#include "ui/file_path.h"
+
+#include <QFile>
+
+namespace kerbwise {
+
+std::filesystem::path ToPath(const QString& path) {
+#ifdef _WIN32
+  return {path.toStdWString()};
+#else
+  return {QFile::encodeName(path).toStdString()};
+#endif
+}
+
+QString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+}  // namespace kerbwise

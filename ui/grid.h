@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <array>
+
+#include "ui/grid_geometry.h"
+#include "workspace/fb_table.h"
+
+namespace kerbwise {
+
+// The grid that shows the FB table in place, with no copy of its cells: row 0 and columns 0
+// and 1 are fixed and stay put while the rest scrolls, one row or column at a time, and only
+// the cells in view are painted. Sizes are kept in twips. The program reaches a cell only
+// through the current cell. A click on a cell that is not fixed makes it current before the
+// click is reported; a click on a fixed cell, or past the last row or column, leaves the
+// current cell as it is.
+class Grid final : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  Grid(FbTable& table, QWidget* parent);
+
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Any cell can be made current, fixed ones included; a row or column out of range is
+  // brought to the nearest one.
+  void SetRow(int row);
+  void SetCol(int column);
+  QString Text() const;
+  void SetText(const QString& text);
+
+  int Rows() const { return table_.RowCount(); }
+  // Drops the rows past the new count and adds empty ones; row 0 stays.
+  void SetRows(int rows);
+  // Shows the table again after it was changed without the grid, as by a read.
+  void TableChanged();
+
+  void SetColWidth(int column, int twips);
+  int ColWidth(int column) const;
+  int RowHeight(int row) const;
+  void SetColAlignment(int column, Qt::Alignment alignment);  // the cells that are not fixed
+  void SetFixedAlignment(int column, Qt::Alignment alignment);
+  // In twips from the grid's own top-left corner, for the rows and columns in view.
+  int RowPos(int row) const;
+  int ColPos(int column) const;
+
+  // Where a cell lies in the viewport, in pixels; empty when it is scrolled out of view.
+  QRect CellRect(int row, int column) const;
+  // Scrolls, where it can, so that the current cell is in view.
+  void ShowCurrentCell();
+
+ signals:
+  // After a click on the grid's cells, once the clicked cell is current.
+  void Clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  GridGeometry Geometry() const;
+  void UpdateScrollBars();
+  void PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const;
+  void MeasureRowHeight();
+
+  FbTable& table_;
+  std::array<int, kFbColumnCount> colWidthTwips_{};
+  std::array<Qt::Alignment, kFbColumnCount> alignment_{};
+  std::array<Qt::Alignment, kFbColumnCount> fixedAlignment_{};
+  int rowHeightTwips_ = 0;
+  int row_ = 0;
+  int col_ = 0;
+  bool pressed_ = false;  // a press of the left button on the cells, not yet released
+};
+
+}  // namespace kerbwise

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+#include "trackfiles/file_access.h"
+#include "workspace/fb_workspace.h"
+
+class QGroupBox;
+
+namespace kerbwise {
+
+class CaptionLabel;
+class CellEditor;
+class Commands;
+class FileDialog;
+class Grid;
+class MessageDialog;
+class WrappingButton;
+
+// The program's one window, Form1: the grid of the FB table on the left, the column of command
+// buttons and labels on the right, and the cell editor laid over the grid. It owns the FB
+// workspace for its whole life. Places and sizes are given in twips, so the window scales with
+// the screen's logical resolution; it is not resizable.
+class MainWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files = SystemFileAccess());
+  ~MainWindow() override;
+
+  const FbWorkspace& Workspace() const { return workspace_; }
+
+ private:
+  void Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files);
+  void StartUp();
+  void Centre();
+
+  FbWorkspace workspace_;
+  Grid* Grid1_ = nullptr;
+  CellEditor* Text1_ = nullptr;
+  QGroupBox* Frame1_ = nullptr;
+  WrappingButton* Command1_ = nullptr;
+  WrappingButton* Command2_ = nullptr;
+  WrappingButton* Command3_ = nullptr;
+  WrappingButton* Command4_ = nullptr;
+  CaptionLabel* Label1_ = nullptr;
+  CaptionLabel* Label2_ = nullptr;
+  CaptionLabel* Label3_ = nullptr;
+  CaptionLabel* Label4_ = nullptr;
+  CaptionLabel* Label6_ = nullptr;
+  CaptionLabel* Label7_ = nullptr;
+  CaptionLabel* Label8_ = nullptr;
+  std::unique_ptr<Commands> commands_;
+};
+
+// The outer top-left corner that centres a window of that outer size on the screen; negative
+// on a screen smaller than the window.
+QPoint CentredPlace(const QRect& screen, QSize outer);
+
+// The program's name and version, as one line.
+QString ProgramNameAndVersion();
+
+}  // namespace kerbwise

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QPushButton>
+
+namespace kerbwise {
+
+// A push button whose caption wraps onto further lines where it is too wide for one, and is
+// shown in a narrower font where even that does not fit, so that it is always readable whole.
+// It is never a default button: Enter does not press it.
+class WrappingButton final : public QPushButton {
+  Q_OBJECT
+
+ public:
+  WrappingButton(const QString& caption, QWidget* parent);
+
+  // Where the caption is laid out, and the font it is shown in.
+  QRect CaptionRect() const;
+  const QFont& CaptionFont() const { return captionFont_; }
+  static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Fit();
+
+  QFont captionFont_;
+};
+
+}  // namespace kerbwise
