@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   std::span<const std::uint8_t> input(data, size);
   const std::size_t fileSize = std::min<std::size_t>(input[0] | (input[1] << 8), size - 2);
-  const std::vector<std::uint8_t> original(input.begin() + 2, input.begin() + 2 + fileSize);
+  const auto fileBytes = input.subspan(2, fileSize);
+  const std::vector<std::uint8_t> original(fileBytes.begin(), fileBytes.end());
   input = input.subspan(2 + fileSize);
 
   kerbwise::fuzzing::MemoryFileAccess files;
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int row = input[0] % static_cast<int>(records) + 1;
     const int column = kerbwise::kFirstValueColumn + input[1] % kerbwise::kWordsPerRecord;
     const std::size_t length = std::min<std::size_t>(input[2] % kMaxEditLength, input.size() - 3);
-    workspace.Table().SetCell(row, column,
-                              std::string(input.begin() + 3, input.begin() + 3 + length));
+    const auto text = input.subspan(3, length);
+    workspace.Table().SetCell(row, column, std::string(text.begin(), text.end()));
     input = input.subspan(3 + length);
   }
 

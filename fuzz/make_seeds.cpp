@@ -1,9 +1,9 @@
 // Writes the seed corpus of every fuzz target, built from the file layouts, into
 // <folder>/<target>/. The seeds are committed; run this again after changing it:
 //   build/fuzz/fuzz/kerbwise_make_seeds fuzz/corpus
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, ByteImage>> TrackObjectFiles() {
       {"zero-count", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16)},
       {"negative-count", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16)},
       {"count-not-multiple-of-four", TrackObjectFile().Word(16).Word(6).Fill(40)},
-      {"count-above-largest", TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0)},
+      {"count-above-largest", TrackObjectFile().Word(16).Word(8196).Fill(std::size_t{8196} * 4, 0)},
       {"largest-block", TrackObjectFile().FbBlock(std::vector<std::int32_t>(8192, 7))},
       {"area-past-the-end", TrackObjectFile().Word(16).Word(8).Words(Records(1))},
       {"huge-count", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64)},
@@ -85,9 +85,9 @@ void FbBlockSeeds() {
 // The round trip's input: the file's length, the file, then the edits.
 struct RoundTrip {
   Bytes bytes;
-  explicit RoundTrip(const ByteImage& file) {
-    bytes = {static_cast<std::uint8_t>(file.bytes.size()),
-             static_cast<std::uint8_t>(file.bytes.size() >> 8)};
+  explicit RoundTrip(const ByteImage& file)
+      : bytes{static_cast<std::uint8_t>(file.bytes.size()),
+              static_cast<std::uint8_t>(file.bytes.size() >> 8)} {
     bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
   }
   RoundTrip& Edit(std::uint8_t record, std::uint8_t value, const std::string& text) {
@@ -129,7 +129,7 @@ void TextSeeds() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    std::cerr << "usage: " << argv[0] << " <corpus folder>\n";
     return 2;
   }
   root = argv[1];

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# clang-tidy, with the checks chosen in .clang-tidy, and cppcheck over our own code: the core,
+# the window, the program and the fuzz targets. Either reporting anything fails the run.
+# The tests are left out: GoogleTest's and Qt Test's macros register statics and make slot
+# functions that several of these checks flag by design.
+set -euo pipefail
+bash tools/install-deps.sh clang clang-tidy cppcheck libclang-rt-14-dev qt6-base-dev
+
+# clang-tidy reads the compile commands, and the window's sources need the files Qt
+# generates, so everything is built once with clang first.
+cmake -S . -B build/tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DKERBWISE_BUILD_TESTS=OFF -DKERBWISE_BUILD_FUZZ=ON
+cmake --build build/tidy -j "$(nproc)"
+ours="(common|trackfiles|workspace|ui|app|fuzz)"
+run-clang-tidy -p build/tidy -quiet -j "$(nproc)" -header-filter="^$PWD/$ours/" "^$PWD/$ours/"
+
+# useStlAlgorithm is advice on taste: a plain loop is often the clearer one. Result's
+# constructors are implicit on purpose, so that a function can return a value or a Failure.
+cppcheck common trackfiles workspace ui app fuzz -I. --std=c++20 --library=qt \
+  --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr --quiet \
+  -j "$(nproc)" --suppress=missingInclude --suppress=missingIncludeSystem \
+  --suppress=useStlAlgorithm --suppress=noExplicitConstructor:trackfiles/result.h
+echo "clang-tidy and cppcheck found nothing"
