@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
 // Small enough for each read to land in the processor's cache, where the words are compared.
-constexpr std::uint64_t kScanChunkWords = 256 * 1024;
+constexpr std::uint64_t kScanChunkWords = std::uint64_t{256} * 1024;
 // Words compared at once before any one of them is looked at.
 constexpr std::uint64_t kScanBlockWords = 64;
 
 // The count follows the marker, and the record area the count.
-constexpr std::uint64_t kHeaderBytes = 2 * kWordSize;
+constexpr std::uint64_t kHeaderBytes = std::uint64_t{2} * kWordSize;
 
 bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
   return count > 0 && count % kWordsPerRecord == 0 && count <= kMaxFbWordCount &&
@@ -142,7 +142,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   if (const auto error = ReadExactly(*file, place.FbDataPos - kHeaderBytes, onDisk)) {
     return Failure{FailureKind::CannotRead, path, error};
   }
-  if (ReadWord(&onDisk[0]) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
+  if (ReadWord(onDisk.data()) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
       WordsOf(std::span(onDisk).subspan(kHeaderBytes)) != stored.words) {
     return Failure{FailureKind::BlockChanged, path};
   }

@@ -38,7 +38,7 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
     }
   }
   readWords_ = block.value().words;
-  stored_ = std::move(block.value());
+  stored_ = block.value();
   return static_cast<double>(records);
 }
 
@@ -61,7 +61,7 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
       words[index] = *units;
     }
   }
-  const Status written = WriteFbBlock(files_, path, *stored_, words);
+  Status written = WriteFbBlock(files_, path, *stored_, words);
   if (written.ok()) stored_->words = std::move(words);
   return written;
 }
