@@ -4,7 +4,7 @@
 # The tests are left out: GoogleTest's and Qt Test's macros register statics and make slot
 # functions that several of these checks flag by design.
 set -euo pipefail
-bash tools/install-deps.sh clang clang-tidy cppcheck libclang-rt-14-dev qt6-base-dev
+bash tools/install-deps.sh clang clang-tidy cppcheck libclang-rt-14-dev
 
 # clang-tidy reads the compile commands, and the window's sources need the files Qt
 # generates, so everything is built once with clang first.
