@@ -133,11 +133,23 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
   const GridGeometry geometry = Geometry();
   const QSize size = viewport()->size();
+  const std::vector<int> rows = geometry.RowsShown(size.height());
   const std::vector<int> columns = geometry.ColumnsShown(size.width());
-  for (const int row : geometry.RowsShown(size.height())) {
+  for (const int row : rows) {
     for (const int column : columns) {
       PaintCell(painter, geometry.CellRect({row, column}), row, column,
                 geometry.IsFixed({row, column}));
+    }
+  }
+  // The lines go over every cell once all are filled, and as rectangles a pixel wide, so that
+  // at a fractional scale no fill covers them.
+  for (const int row : rows) {
+    for (const int column : columns) {
+      const QRect rect = geometry.CellRect({row, column});
+      const QColor line =
+          geometry.IsFixed({row, column}) ? palette().color(QPalette::Dark) : kCellLineColour;
+      painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+      painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
     }
   }
   const QRect current = geometry.CellRect({row_, col_});
@@ -150,15 +162,12 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
 
 void Grid::PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const {
   painter.fillRect(rect, fixed ? palette().color(QPalette::Button) : kCellColour);
-  painter.setPen(fixed ? palette().color(QPalette::Dark) : kCellLineColour);
-  painter.drawLine(rect.topRight(), rect.bottomRight());
-  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
   const std::string& text = table_.Cell(row, column);
   if (text.empty()) return;
   const auto index = static_cast<std::size_t>(column);
   const Qt::Alignment alignment = fixed ? fixedAlignment_[index] : alignment_[index];
   painter.setPen(palette().color(QPalette::ButtonText));
-  painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, 0),
+  painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, -1),
                    static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
                    QString::fromStdString(text));
 }

@@ -1,6 +1,7 @@
 // The grid on its own: the one mapping from cells to pixels that painting and hit-testing
 // share, with the fixed row and columns, scrolling, sizes in twips, and painting that costs
 // no more for 2048 records than for a screenful.
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QScrollBar>
@@ -65,7 +66,13 @@ class TextCountingDevice final : public QPaintDevice {
   mutable TextCountingEngine engine_;
 };
 
-int TextsPainted(int records) {
+struct Painting {
+  int texts;        // the texts drawn
+  int cellsInView;  // the cells that lie at least in part in the viewport
+};
+
+// The grid showing a table of that many records, each cell holding a text, painted once.
+Painting PaintRecords(int records) {
   FbTable table(records + 1);
   for (int row = 0; row <= records; ++row) {
     for (int column = 0; column < kFbColumnCount; ++column) table.SetCell(row, column, "7");
@@ -74,7 +81,12 @@ int TextsPainted(int records) {
   grid.resize(430, 401);
   TextCountingDevice device(grid.size());
   grid.render(&device);
-  return device.Texts();
+  const QRect view = grid.viewport()->rect();
+  int columns = 0;
+  for (int column = 0; column < kFbColumnCount; ++column) {
+    columns += grid.CellRect(0, column).intersects(view) ? 1 : 0;
+  }
+  return {device.Texts(), columns * (view.height() / grid.CellRect(0, 0).height() + 1)};
 }
 
 }  // namespace
@@ -91,6 +103,7 @@ class GridTest : public QObject {
   void scrollingStopsWithTheLastRowAndColumnInView();
   void scrollingBringsACellIntoView();
   void paintsOnlyTheCellsInView();
+  void linesPartEveryTwoRowsAtAnyScale();
   void sizesAndPlacesAreInTwips();
   void setRowsKeepsTheHeaderRow();
   void anyCellCanBeMadeCurrent();
@@ -185,10 +198,38 @@ void GridTest::scrollingBringsACellIntoView() {
 }
 
 void GridTest::paintsOnlyTheCellsInView() {
-  const int screenful = TextsPainted(100);
-  QVERIFY(screenful > 6 * 20);
-  QVERIFY(screenful <= 6 * 30);
-  QCOMPARE(TextsPainted(2048), screenful);
+  const Painting screenful = PaintRecords(100);
+  QVERIFY(screenful.texts > screenful.cellsInView - 2 * kFbColumnCount);  // the last may be cut
+  QVERIFY(screenful.texts <= screenful.cellsInView);
+  QCOMPARE(PaintRecords(2048).texts, screenful.texts);
+}
+
+void GridTest::linesPartEveryTwoRowsAtAnyScale() {
+  FbTable table(40);
+  Grid grid(table, nullptr);
+  grid.resize(430, 401);
+  grid.SetRow(39);  // its frame out of the way
+  const QImage image = grid.viewport()->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QColor lines[] = {grid.palette().color(QPalette::Dark), QColor(192, 192, 192)};
+  const int rowsInView = grid.viewport()->height() / grid.CellRect(0, 0).height();
+  for (const int column : {0, 3}) {
+    const int x = qRound(grid.CellRect(1, column).center().x() * scale);
+    for (int row = 0; row + 1 < rowsInView; ++row) {
+      const QColor line = lines[column < 2 || row == 0 ? 0 : 1];  // below a fixed cell, or not
+      const int from = qRound(grid.CellRect(row, column).center().y() * scale);
+      const int to = qRound(grid.CellRect(row + 1, column).center().y() * scale);
+      bool parted = false;
+      for (int y = from; y <= to; ++y) {
+        parted = parted || image.pixelColor(x, y).rgb() == line.rgb();
+      }
+      QVERIFY2(parted, qPrintable(QString("rows %1 and %2 of column %3 at a scale of %4")
+                                      .arg(row)
+                                      .arg(row + 1)
+                                      .arg(column)
+                                      .arg(scale)));
+    }
+  }
 }
 
 void GridTest::sizesAndPlacesAreInTwips() {

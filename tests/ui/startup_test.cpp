@@ -41,6 +41,7 @@ class StartUpTest : public QObject {
   void labelsShowTheirFirstCaptions();
   void gridIsHeadedWithTheHeaderOfBack2Current();
   void gridHasTheFocusAndTabSkipsDisabledButtons();
+  void tabGoesFromTheGridThroughTheButtonsAndTheEditor();
   void noButtonIsTheDefault();
   void captionsAreReadableWhole();
   void longButtonCaptionsWrapOntoTwoLines();
@@ -119,7 +120,14 @@ void StartUpTest::clientAreaIs8505By6300Twips() {
 void StartUpTest::windowIsCentredByItsOuterSize() {
   WindowDriver driver;
   const QRect outer = driver.Window().frameGeometry();
-  QCOMPARE(outer.topLeft(), CentredPlace(driver.Window().screen()->geometry(), outer.size()));
+  const QPoint centred = CentredPlace(driver.Window().screen()->geometry(), outer.size());
+  // At a fractional scale the window system rounds the place to whole pixels of the screen.
+  QVERIFY2((outer.topLeft() - centred).manhattanLength() <= 2,
+           qPrintable(QString("at %1, %2 instead of %3, %4")
+                          .arg(outer.left())
+                          .arg(outer.top())
+                          .arg(centred.x())
+                          .arg(centred.y())));
 }
 
 void StartUpTest::centredPlace_data() {
@@ -212,6 +220,26 @@ void StartUpTest::gridHasTheFocusAndTabSkipsDisabledButtons() {
   QCOMPARE(QApplication::focusWidget(), &driver.Button("Command2"));
   driver.Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
+}
+
+void StartUpTest::tabGoesFromTheGridThroughTheButtonsAndTheEditor() {
+  WindowDriver driver;
+  QStringList order;
+  QWidget* control = &driver.Grid1();
+  do {
+    if (control->focusPolicy() & Qt::TabFocus) order << control->objectName();
+    control = control->nextInFocusChain();
+  } while (control != &driver.Grid1());
+  QCOMPARE(order, QStringList({"Grid1", "Command1", "Command2", "Command3", "Text1", "Command4"}));
+  // With every button enabled and the editor hidden, the Tab key passes over the editor.
+  driver.LoadAndRead(Records(2));
+  driver.Grid1().setFocus();
+  QStringList tabbed;
+  for (int step = 0; step < 5; ++step) {
+    driver.Press(Qt::Key_Tab);
+    tabbed << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(tabbed, QStringList({"Command1", "Command2", "Command3", "Command4", "Grid1"}));
 }
 
 void StartUpTest::noButtonIsTheDefault() {
