@@ -8,7 +8,6 @@
 #include "support/byte_image.h"
 #include "support/window_driver.h"
 #include "trackfiles/fb_text_export.h"
-#include "ui/cell_editor.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
 #include "workspace/failure_message.h"
