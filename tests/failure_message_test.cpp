@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"it is a folder, not a file", "Choose a file"}},
         MessageCase{"ExportWhereNotAllowed",
                     {FailureKind::CannotExport, "/x/t.fb", Error(std::errc::permission_denied)},
-                    {"not allowed to make files there", "Choose a place where you may write"}},
+                    {"not allowed to write there", "Choose a place where you may write"}},
         MessageCase{
             "ExportToAPipeNobodyReads",
             {FailureKind::CannotExport, "/x/p", Error(std::errc::no_such_device_or_address)},

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -330,7 +333,27 @@ INSTANTIATE_TEST_SUITE_P(
                         return outcome;
                       },
                       FailureKind::CannotExport,
-                      {"not allowed to make files there", "earlier file at that place was left"}},
+                      {"not allowed to write there", "earlier file at that place was left"}},
+        RealFaultCase{"OverAReadOnlyFile",
+                      [](const TempDir& dir) {
+                        // Anyone may write into the folder, so only the file itself says no.
+                        const auto folder = dir.Path() / "open";
+                        std::filesystem::create_directory(folder);
+                        std::filesystem::permissions(folder, std::filesystem::perms::all);
+                        const auto path = folder / "t.fb";
+                        WriteBytes(path, {'o', 'l', 'd'});
+                        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::others_read);
+                        Outcome outcome = AsUnprivilegedUser([&] { return ExportTo(path); });
+                        outcome.file = path;
+                        outcome.before = {{'o', 'l', 'd'}};
+                        EXPECT_EQ(dir.Names("open"), std::vector<std::string>{"t.fb"});
+                        return outcome;
+                      },
+                      FailureKind::CannotExport,
+                      {"not allowed to write there", "may be read-only",
+                       "earlier file at that place was left"}},
         RealFaultCase{"ToANamedPipeNobodyReads",
                       [](const TempDir& dir) { return ExportTo(NamedPipe(dir)); },
                       FailureKind::CannotExport,
@@ -428,6 +451,22 @@ std::vector<RealFaultCase> ShortFiles() {
 
 INSTANTIATE_TEST_SUITE_P(ShortFiles, RealFaultTest, ::testing::ValuesIn(ShortFiles()),
                          [](const auto& test) { return test.param.name; });
+
+// A disk chosen as the export's file is refused, never written. The device node names a
+// block device of the range kept for local use, which no driver here serves, so that nothing
+// could be written to it even by mistake.
+TEST(RealFaults, ExportRefusesADisk) {
+  const TempDir dir;
+  const auto path = dir.Path() / "disk.fb";
+  if (mknod(path.c_str(), S_IFBLK | 0600, makedev(242, 0)) != 0) {
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  }
+  const Outcome outcome = ExportTo(path);
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.kind, FailureKind::CannotExport);
+  EXPECT_NE(outcome.message.find("not a regular file"), std::string::npos) << outcome.message;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"disk.fb"});
+}
 
 }  // namespace
 }  // namespace kerbwise

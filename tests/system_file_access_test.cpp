@@ -98,7 +98,7 @@ TEST(SystemFileAccess, KindOfTellsFilesFoldersAndDevicesApart) {
       {Place::Missing, PathKind::Missing},
       {Place::RegularFile, PathKind::RegularFile},
       {Place::Folder, PathKind::Folder},
-      {Place::NullDevice, PathKind::Other},
+      {Place::NullDevice, PathKind::Stream},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SystemFileAccess().KindOf(PathOf(c.place, dir)), c.kind) << static_cast<int>(c.place);

@@ -70,14 +70,25 @@ Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTa
     case PathKind::Folder:
       error = std::make_error_code(std::errc::is_a_directory);
       break;
-    case PathKind::Other: {
-      std::unique_ptr<OpenFile> device;
-      error = files.Open(path, OpenMode::WriteInto, device);
-      if (!error) error = WriteWhole(*device, text.value());
+    case PathKind::Other:
+      error = FileAccessError::NotRegularFile;
+      break;
+    case PathKind::Stream: {
+      std::unique_ptr<OpenFile> stream;
+      error = files.Open(path, OpenMode::WriteInto, stream);
+      if (!error) error = WriteWhole(*stream, text.value());
+      break;
+    }
+    case PathKind::RegularFile: {
+      // The rename would replace a read-only file too; it is only replaced where it could be
+      // written.
+      std::unique_ptr<OpenFile> earlier;
+      error = files.Open(path, OpenMode::WriteInto, earlier);
+      if (!error) error = earlier->Close();
+      if (!error) error = ExportThroughTemporary(files, path, text.value());
       break;
     }
     case PathKind::Missing:
-    case PathKind::RegularFile:
       error = ExportThroughTemporary(files, path, text.value());
       break;
   }

@@ -16,7 +16,13 @@ enum class OpenMode {
   WriteInto,  // an existing file of any kind but a folder, for writing, never cut short
 };
 
-enum class PathKind { Missing, RegularFile, Folder, Other };
+enum class PathKind {
+  Missing,
+  RegularFile,
+  Folder,
+  Stream,  // a character device or a named pipe, which takes data as it comes
+  Other,   // anything else, such as a disk or a socket
+};
 
 // One open file. Every call gives the system's error, or an empty error_code on success.
 class OpenFile {

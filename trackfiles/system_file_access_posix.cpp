@@ -103,6 +103,7 @@ class PosixFileAccess final : public FileAccess {
     if (stat(path.c_str(), &status) != 0) return PathKind::Missing;
     if (S_ISREG(status.st_mode)) return PathKind::RegularFile;
     if (S_ISDIR(status.st_mode)) return PathKind::Folder;
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) return PathKind::Stream;
     return PathKind::Other;
   }
 

@@ -160,7 +160,8 @@ class WindowsFileAccess final : public FileAccess {
     }
     const DWORD type = GetFileType(handle);
     CloseHandle(handle);
-    return type == FILE_TYPE_DISK ? PathKind::RegularFile : PathKind::Other;
+    if (type == FILE_TYPE_DISK) return PathKind::RegularFile;
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? PathKind::Stream : PathKind::Other;
   }
 
   std::error_code Rename(const std::filesystem::path& from,

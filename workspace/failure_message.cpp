@@ -35,7 +35,7 @@ Explanation Explain(const Failure& failure, std::string advice) {
   }
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
     if (failure.kind == FailureKind::CannotExport) {
-      return {"you are not allowed to make files there",
+      return {"you are not allowed to write there: the file or its folder may be read-only",
               "Choose a place where you may write, then export again."};
     }
     return {"you do not have permission: it may be read-only, or not yours to read",

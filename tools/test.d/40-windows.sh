@@ -15,4 +15,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 300 /usr/lib/wine/wine64 wineboot --init </dev/null
   timeout 120 /usr/lib/wine/wineserver -w
 fi
+# One wine server for the whole run: a test that starts while a short-lived server is shutting
+# down fails to connect to it.
+/usr/lib/wine/wineserver -p
+trap '/usr/lib/wine/wineserver -k || true' EXIT
 timeout 900 ctest --preset windows -j "$(nproc)" </dev/null
