@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FindCase{"HundredBytes", TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20),
                  FbBlockPlace{48, 8}},
-        FindCase{"BlockAtTheEnd", TrackObjectFile().Fill(8).FbBlock(kRecord),
-                 FbBlockPlace{20, 4}},
+        FindCase{"BlockAtTheEnd", TrackObjectFile().Fill(8).FbBlock(kRecord), FbBlockPlace{20, 4}},
         FindCase{"StoredValuesAsTheyAre", TrackObjectFile().FbBlock(kRecord).Fill(4),
                  FbBlockPlace{12, 4}},
         // The count 16 of a four-record block is met first but starts no usable block.
@@ -83,14 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                  TrackObjectFile().FbBlock(kRecord).Fill(8).FbBlock(Sequence(8, 5)),
                  FbBlockPlace{44, 8}},
         // 102 bytes are scanned at 98, 94, ...: the marker at 78 is on that grid.
-        FindCase{"UnalignedSize", TrackObjectFile().Fill(74).FbBlock(kRecord),
-                 FbBlockPlace{86, 4}},
+        FindCase{"UnalignedSize", TrackObjectFile().Fill(74).FbBlock(kRecord), FbBlockPlace{86, 4}},
         FindCase{"LargestBlock", TrackObjectFile().FbBlock(Sequence(8192, 1)).Fill(4),
                  FbBlockPlace{12, 8192}},
         FindCase{"BlockAcrossScanChunks", BlockAcrossChunks(),
                  FbBlockPlace{(3 << 20) - (1 << 20) + 4, 4}},
-        FindCase{"NearStartOfLargeFile",
-                 TrackObjectFile().Fill(4).FbBlock(kRecord).Fill(5 << 20),
+        FindCase{"NearStartOfLargeFile", TrackObjectFile().Fill(4).FbBlock(kRecord).Fill(5 << 20),
                  FbBlockPlace{16, 4}},
         // 102 bytes: a marker aligned from the start is not on the scan's grid.
         FindCase{"OffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
@@ -99,17 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"MagicAndTwoBytes", TrackObjectFile().Fill(2, 16), {}},
         FindCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16), {}},
         FindCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16), {}},
-        FindCase{"CountNotMultipleOfFour", TrackObjectFile().Fill(8).Word(16).Word(6).Fill(40),
-                 {}},
-        FindCase{"CountAboveLargest",
-                 TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0), {}},
+        FindCase{"CountNotMultipleOfFour", TrackObjectFile().Fill(8).Word(16).Word(6).Fill(40), {}},
+        FindCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0), {}},
         FindCase{"AreaPastEnd", TrackObjectFile().Fill(8).Word(16).Word(8).Words(kRecord), {}},
         FindCase{"HugeCountPastEnd", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64), {}},
-        FindCase{"WrongMagic", ByteImage{}.Text("4OD4").FbBlock(kRecord), {},
+        FindCase{"WrongMagic",
+                 ByteImage{}.Text("4OD4").FbBlock(kRecord),
+                 {},
                  FailureKind::NotTrackObjectFile},
-        FindCase{"LowerCaseMagic", ByteImage{}.Text("4od3").FbBlock(kRecord), {},
+        FindCase{"LowerCaseMagic",
+                 ByteImage{}.Text("4od3").FbBlock(kRecord),
+                 {},
                  FailureKind::NotTrackObjectFile},
-        FindCase{"TrackFileMagic", ByteImage{}.Text("KART").FbBlock(kRecord), {},
+        FindCase{"TrackFileMagic",
+                 ByteImage{}.Text("KART").FbBlock(kRecord),
+                 {},
                  FailureKind::NotTrackObjectFile},
         FindCase{"ThreeBytes", ByteImage{}.Text("4OD"), {}, FailureKind::NotTrackObjectFile},
         FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}),
@@ -163,9 +164,24 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
     const char* name;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {"MarkerChanged", [&] { auto b = original_; b[40] = 17; return b; }()},
-      {"CountChanged", [&] { auto b = original_; b[44] = 12; return b; }()},
-      {"RecordWordChanged", [&] { auto b = original_; b[79] ^= 1; return b; }()},
+      {"MarkerChanged",
+       [&] {
+         auto b = original_;
+         b[40] = 17;
+         return b;
+       }()},
+      {"CountChanged",
+       [&] {
+         auto b = original_;
+         b[44] = 12;
+         return b;
+       }()},
+      {"RecordWordChanged",
+       [&] {
+         auto b = original_;
+         b[79] ^= 1;
+         return b;
+       }()},
       {"CutInsideTheArea", {original_.begin(), original_.begin() + 60}},
       {"CutBeforeTheMarker", {original_.begin(), original_.begin() + 30}},
       {"OtherTrackObjectFile", TrackObjectFile().FbBlock(Sequence(8, 7)).Fill(56).bytes},
@@ -183,7 +199,8 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
 
 TEST_F(WriteFbBlockTest, MissingFileCannotBeOpened) {
   const FbBlock block = Read();
-  const auto result = WriteFbBlock(SystemFileAccess(), dir_.Path() / "gone.3do", block, block.words);
+  const auto result =
+      WriteFbBlock(SystemFileAccess(), dir_.Path() / "gone.3do", block, block.words);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.failure().kind, FailureKind::CannotOpen);
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});

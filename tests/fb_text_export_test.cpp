@@ -45,7 +45,9 @@ TEST(ExportFb, AnEmptyTableGivesAnEmptyFile) {
 TEST(ExportFb, ExportingAgainReplacesTheWholeFile) {
   const TempDir dir;
   const auto path = dir.Path() / "track.fb";
-  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf({{"1", "2", "3", "4"}, {"5", "6", "7", "8"}})).ok());
+  ASSERT_TRUE(
+      ExportFb(SystemFileAccess(), path, TableOf({{"1", "2", "3", "4"}, {"5", "6", "7", "8"}}))
+          .ok());
   ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf({{"9", "9", "9", "9"}})).ok());
   EXPECT_EQ(ReadText(path), "009.0 009.0 009.0 009.0 \r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.fb"});

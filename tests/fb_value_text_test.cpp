@@ -19,13 +19,13 @@ TEST(FbValueText, FormatsByThePattern) {
       {"0", "000.0"},
       {"1234", "1234.0"},
       {"-109096", "-109096.0"},
-      {"7.25", "007.3"},    // half away from zero, on the decimal digits
+      {"7.25", "007.3"},  // half away from zero, on the decimal digits
       {"7.249", "007.2"},
       {"-7.25", "-007.3"},
-      {"0.15", "000.2"},    // 0.15 is below .15 as a double; the digits decide
+      {"0.15", "000.2"},  // 0.15 is below .15 as a double; the digits decide
       {"9.95", "010.0"},
       {"999.96", "1000.0"},
-      {"-0.04", "000.0"},   // rounds to zero: no minus sign
+      {"-0.04", "000.0"},  // rounds to zero: no minus sign
       {"-0.05", "-000.1"},
       {".5", "000.5"},
       {"5.", "005.0"},

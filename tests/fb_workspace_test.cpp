@@ -17,8 +17,8 @@ std::vector<std::int32_t> Records(int count) {
   std::vector<std::int32_t> words;
   for (int k = 0; k < count; ++k) {
     // Forward1, Forward2, Back1, Back2 in file order, with parts of a metre.
-    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7,
-                               (30 + k) * 19685 + 11, -(40 + k) * 19685 - 13});
+    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7, (30 + k) * 19685 + 11,
+                               -(40 + k) * 19685 - 13});
   }
   return words;
 }
@@ -128,9 +128,10 @@ TEST_F(FbWorkspaceTest, EditedCellsAreConvertedAndTheRestKeptAsStored) {
     const char* text;
     std::int32_t word;
   } cases[] = {
-      {"12", 12 * 19685}, {"-1", -19685},  {"0.5", 9842},    {"1.5", 29528},
-      {"abc", 0},         {"", 0},         {" 1 2 ", 12 * 19685}, {"&H10", 16 * 19685},
-      {"2,5", 2 * 19685}, {"3e1", 30 * 19685}, {"10 ", 10 * 19685},
+      {"12", 12 * 19685},    {"-1", -19685},       {"0.5", 9842},
+      {"1.5", 29528},        {"abc", 0},           {"", 0},
+      {" 1 2 ", 12 * 19685}, {"&H10", 16 * 19685}, {"2,5", 2 * 19685},
+      {"3e1", 30 * 19685},   {"10 ", 10 * 19685},
   };
   // The cell of Back1 of record 2 (row 2, column 3) is word 2 of the record: file word 6.
   for (const auto& c : cases) {
@@ -170,7 +171,10 @@ TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
     const char* text;
     int row, column;
   } cases[] = {
-      {"109096", 1, 2}, {"-1e10", 2, 5}, {"1e999", 1, 4}, {"&HFFFFFFFF", 2, 3},
+      {"109096", 1, 2},
+      {"-1e10", 2, 5},
+      {"1e999", 1, 4},
+      {"&HFFFFFFFF", 2, 3},
   };
   for (const auto& c : cases) {
     const auto path = WriteObjectFile("t.3do", Records(2));

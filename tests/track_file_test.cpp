@@ -52,10 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         TrackFileCase{"VersionAbove", ByteImage{}.Text("KART").Word(3001).Word(19685), {}},
         TrackFileCase{"Empty", ByteImage{}, {}},
         TrackFileCase{"SevenBytes", ByteImage{}.Text("KART").Fill(3, 0), {}},
-        TrackFileCase{"EightBytesNoLength", ByteImage{}.Text("KART").Word(3000), {},
+        TrackFileCase{"EightBytesNoLength",
+                      ByteImage{}.Text("KART").Word(3000),
+                      {},
                       FailureKind::TrackLengthMissing},
-        TrackFileCase{"ElevenBytesPartLength", ByteImage{}.Text("KART").Word(3000).Fill(3, 0),
-                      {}, FailureKind::TrackLengthMissing}),
+        TrackFileCase{"ElevenBytesPartLength",
+                      ByteImage{}.Text("KART").Word(3000).Fill(3, 0),
+                      {},
+                      FailureKind::TrackLengthMissing}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadTrackFile, MissingFileAndFolderCannotBeOpened) {

@@ -9,8 +9,8 @@ namespace kerbwise {
 
 constexpr int kFbColumnCount = 6;
 constexpr int kFirstValueColumn = 2;  // Forward1; columns 2 to 5 hold the four values
-constexpr std::array<std::string_view, kFbColumnCount> kFbHeaders{
-    "Rec#", "Start", "Forward1", "Back1", "Forward2", "Back2"};
+constexpr std::array<std::string_view, kFbColumnCount> kFbHeaders{"Rec#",  "Start",    "Forward1",
+                                                                  "Back1", "Forward2", "Back2"};
 
 // The six-column table of text cells that the grid shows: row 0 is the header row, each
 // further row one FB record.

@@ -24,8 +24,7 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
   // A found block always holds a whole, positive number of records.
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
   table_.SetRowCount(records + 1);
-  MetresPerRecord_ =
-      static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
+  MetresPerRecord_ = static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
   std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
     const int row = k + 1;
@@ -33,7 +32,8 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
     table_.SetCell(row, 1, NumberText(static_cast<double>(start)));
     start += *MetresPerRecord_;
     for (int value = 0; value < kWordsPerRecord; ++value) {
-      const std::int32_t word = block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
+      const std::int32_t word =
+          block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
       table_.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
     }
   }

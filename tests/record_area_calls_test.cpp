@@ -1,0 +1,63 @@
+// The record area is read and written whole: a block of 2048 records costs the same number of
+// calls to the file system as a block of one record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/byte_image.h"
+#include "support/faulty_file_access.h"
+#include "support/temp_dir.h"
+#include "workspace/fb_workspace.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::CallKind;
+using testing::FaultyFileAccess;
+
+struct CallCounts {
+  long reads = 0;
+  long writes = 0;
+};
+
+CallCounts CountsOf(const std::vector<CallKind>& calls) {
+  return {std::count(calls.begin(), calls.end(), CallKind::Read),
+          std::count(calls.begin(), calls.end(), CallKind::Write)};
+}
+
+// The calls a read and then a write with every value edited make, for a block of `records`.
+std::pair<CallCounts, CallCounts> CallsFor(int records) {
+  const testing::TempDir dir;
+  std::vector<std::int32_t> words(static_cast<std::size_t>(records) * 4, 19685);
+  const auto path = dir.Write("t.3do", testing::TrackObjectFile().FbBlock(words).bytes);
+  FaultyFileAccess files;
+  FbWorkspace workspace(files);
+
+  files.Arm({});
+  EXPECT_TRUE(workspace.ReadFb(path).ok());
+  const CallCounts read = CountsOf(files.Calls());
+
+  for (int row = 1; row <= records; ++row) {
+    for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
+      workspace.Table().SetCell(row, column, "7");
+    }
+  }
+  files.Arm({});
+  EXPECT_TRUE(workspace.WriteFb(path).ok());
+  EXPECT_EQ(testing::ReadBytes(path),
+            testing::TrackObjectFile().FbBlock(std::vector(words.size(), 7 * 19685)).bytes);
+  return {read, CountsOf(files.Calls())};
+}
+
+TEST(RecordAreaCalls, DoNotGrowWithTheNumberOfRecords) {
+  const auto [oneRead, oneWrite] = CallsFor(1);
+  const auto [manyRead, manyWrite] = CallsFor(2048);
+  EXPECT_EQ(manyRead.reads, oneRead.reads);
+  EXPECT_EQ(manyRead.writes, 0);
+  EXPECT_EQ(manyWrite.reads, oneWrite.reads);
+  EXPECT_EQ(manyWrite.writes, 1);
+  EXPECT_EQ(oneWrite.writes, 1);
+}
+
+}  // namespace
+}  // namespace kerbwise
