@@ -163,13 +163,14 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                             }
                             EXPECT_EQ(OutsideTheArea(bytes), OutsideTheArea(kOriginal));
                             EXPECT_EQ(workspace->Table().Cell(1, 2), "12");
-                            // Writing again completes, or is refused because the failed write left
-                            // the area changed; it never makes things worse.
+                            // Writing again completes, or is refused because the failed write broke
+                            // off and left the area unknown; it never makes things worse.
                             const Status again = workspace->WriteFb(path);
                             if (again.ok()) {
                               EXPECT_EQ(ReadBytes(path), expected);
                             } else {
-                              EXPECT_EQ(again.failure().kind, FailureKind::BlockChanged);
+                              EXPECT_EQ(result.failure().kind, FailureKind::CannotWrite);
+                              EXPECT_EQ(again.failure().kind, FailureKind::WriteUnfinished);
                               EXPECT_EQ(ReadBytes(path), bytes);
                             }
                           }};

@@ -16,6 +16,7 @@ enum class FailureKind {
   TrackLengthMissing,  // a track file too short to hold its length
   NoFbBlock,           // no usable FB block in a track object file
   BlockChanged,        // the file no longer holds the FB block as it was read or written
+  WriteUnfinished,     // the last write broke off, so what the FB block holds is not known
   ValueOutOfRange,     // a value to write is not finite or does not fit a word
   CellNotANumber,      // a cell to export is not a number as a whole
   CannotWrite,         // writing the FB block, flushing or closing the file failed

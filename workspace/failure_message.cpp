@@ -113,6 +113,11 @@ std::string FailureMessage(const Failure& failure) {
              "read: it no longer holds the FB block that was read.\n\nNothing was written and "
              "the file was not changed; your edits are still in the grid. Read the file again "
              "before writing to it.";
+    case FailureKind::WriteUnfinished:
+      return "The last write to " + file +
+             " did not finish, so what its FB block now holds is not known.\n\nNothing was "
+             "written this time and the file was not changed; your edits are still in the grid. "
+             "Read the file again before writing to it.";
     case FailureKind::ValueOutOfRange:
       return "The value \"" + failure.cellText + "\" in " + CellName(failure) +
              " cannot be stored in a track file: it is too large (a track file holds at most "

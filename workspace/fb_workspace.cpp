@@ -39,6 +39,7 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
   }
   readWords_ = block.value().words;
   stored_ = block.value();
+  unfinishedWrite_ = false;
   return static_cast<double>(records);
 }
 
@@ -62,7 +63,13 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
     }
   }
   Status written = WriteFbBlock(files_, path, *stored_, words);
-  if (written.ok()) stored_->words = std::move(words);
+  if (written.ok()) {
+    stored_->words = std::move(words);
+  } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {
+    // After a write that broke off, the file is expected to differ from what was stored.
+    return Failure{FailureKind::WriteUnfinished, path};
+  }
+  unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
   return written;
 }
 

@@ -30,7 +30,8 @@ class FbWorkspace {
   // the text the read put there goes back as the word that was read; any other is read
   // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
   // names the first cell that cannot be stored. The file must still hold the block exactly
-  // as last read or written (BlockChanged otherwise). The table is never changed.
+  // as last read or written (BlockChanged otherwise, or WriteUnfinished when the last write
+  // broke off and left the block unknown). The table is never changed.
   Status WriteFb(const std::filesystem::path& path);
 
   FbTable& Table() { return table_; }
@@ -47,6 +48,7 @@ class FbWorkspace {
   std::optional<std::int32_t> MetresPerRecord_;
   std::optional<FbBlock> stored_;
   std::vector<std::int32_t> readWords_;  // the record area as the last read found it
+  bool unfinishedWrite_ = false;         // the last write failed part of the way
 };
 
 }  // namespace kerbwise
