@@ -23,6 +23,7 @@ using testing::Fault;
 using testing::FaultEffect;
 using testing::FaultyFileAccess;
 using testing::ReadBytes;
+using testing::SampleRecordWords;
 using testing::TempDir;
 using testing::TrackObjectFile;
 using testing::WriteBytes;
@@ -114,20 +115,11 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
   return tally;
 }
 
-std::vector<std::int32_t> Records(int count) {
-  std::vector<std::int32_t> words;
-  for (int k = 0; k < count; ++k) {
-    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7, (30 + k) * 19685 + 11,
-                               -(40 + k) * 19685 - 13});
-  }
-  return words;
-}
-
 // Three records at byte 24 to 71 of an 84-byte file.
 constexpr std::size_t kAreaBegin = 24;
 constexpr std::size_t kAreaEnd = 72;
 const std::vector<std::uint8_t> kOriginal =
-    TrackObjectFile().Fill(12).FbBlock(Records(3)).Fill(12).bytes;
+    TrackObjectFile().Fill(12).FbBlock(SampleRecordWords(3)).Fill(12).bytes;
 
 std::vector<std::uint8_t> OutsideTheArea(std::vector<std::uint8_t> bytes) {
   if (bytes.size() < kAreaEnd) return bytes;
@@ -224,7 +216,7 @@ TEST(FaultInjection, AnExportEndsWithTheFileOrLeavesTheEarlierOneAndNoTemporaryF
 
 TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
   const TempDir dir;
-  const auto first = dir.Write("first.3do", TrackObjectFile().FbBlock(Records(1)).bytes);
+  const auto first = dir.Write("first.3do", TrackObjectFile().FbBlock(SampleRecordWords(1)).bytes);
   const auto path = dir.Write("track.3do", kOriginal);
   FaultyFileAccess files;
   std::optional<FbWorkspace> workspace;
@@ -242,11 +234,11 @@ TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
                             if (result.ok()) {
                               EXPECT_EQ(table.RowCount(), 4);
                               EXPECT_EQ(table.Cell(3, 5), "-43");
-                              EXPECT_EQ(workspace->StoredBlock()->words, Records(3));
+                              EXPECT_EQ(workspace->StoredBlock()->words, SampleRecordWords(3));
                             } else {
                               EXPECT_EQ(table.RowCount(), 2);
                               EXPECT_EQ(table.Cell(1, 5), "-41");
-                              EXPECT_EQ(workspace->StoredBlock()->words, Records(1));
+                              EXPECT_EQ(workspace->StoredBlock()->words, SampleRecordWords(1));
                             }
                           },
                           false};

@@ -9,19 +9,10 @@ namespace kerbwise {
 namespace {
 
 using testing::ReadBytes;
+using testing::SampleRecordWords;
 using testing::TempDir;
 using testing::TrackFile;
 using testing::TrackObjectFile;
-
-std::vector<std::int32_t> Records(int count) {
-  std::vector<std::int32_t> words;
-  for (int k = 0; k < count; ++k) {
-    // Forward1, Forward2, Back1, Back2 in file order, with parts of a metre.
-    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7, (30 + k) * 19685 + 11,
-                               -(40 + k) * 19685 - 13});
-  }
-  return words;
-}
 
 class FbWorkspaceTest : public ::testing::Test {
  protected:
@@ -53,7 +44,7 @@ TEST_F(FbWorkspaceTest, StartsWithZeroLengthAndAThousandEmptyRows) {
 
 TEST_F(FbWorkspaceTest, ReadFillsTheTableInShownOrder) {
   LoadLength(1000);
-  const auto count = workspace_.ReadFb(WriteObjectFile("t.3do", Records(10)));
+  const auto count = workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(10)));
   ASSERT_TRUE(count.ok());
   EXPECT_EQ(count.value(), 10.0);
   EXPECT_EQ(workspace_.MetresPerRecord(), 100);
@@ -79,7 +70,7 @@ TEST_F(FbWorkspaceTest, StartsAreEvenlySpacedWithTheStepRoundedHalfToEven) {
   };
   for (const auto& c : cases) {
     LoadLength(c.length);
-    ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", Records(c.records))).ok());
+    ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(c.records))).ok());
     ASSERT_EQ(workspace_.Table().RowCount(), c.records + 1);
     for (int k = 0; k < c.records; ++k) EXPECT_EQ(Cell(k + 1, 1), c.starts[k]) << c.length;
   }
@@ -87,11 +78,11 @@ TEST_F(FbWorkspaceTest, StartsAreEvenlySpacedWithTheStepRoundedHalfToEven) {
 
 TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
   LoadLength(1000);
-  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("good.3do", Records(2))).ok());
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("good.3do", SampleRecordWords(2))).ok());
   const FbBlock before = *workspace_.StoredBlock();
   const auto bad = dir_.Write("bad.3do", TrackObjectFile().Fill(40).bytes);
   const auto notObject = dir_.Write("x.3do", TrackFile(5 * 19685).bytes);
-  const auto notTrack = dir_.Write("x.trk", TrackObjectFile().FbBlock(Records(1)).bytes);
+  const auto notTrack = dir_.Write("x.trk", TrackObjectFile().FbBlock(SampleRecordWords(1)).bytes);
 
   EXPECT_EQ(workspace_.ReadFb(notObject).failure().kind, FailureKind::NotTrackObjectFile);
   EXPECT_EQ(workspace_.ReadFb(bad).failure().kind, FailureKind::NoFbBlock);
@@ -107,14 +98,14 @@ TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
 
 TEST_F(FbWorkspaceTest, AnotherTrackLengthChangesNoCell) {
   LoadLength(1000);
-  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", Records(2))).ok());
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(2))).ok());
   LoadLength(10);
   EXPECT_EQ(workspace_.TrackLengthMetres(), 10);
   EXPECT_EQ(Cell(2, 1), " 500");
 }
 
 TEST_F(FbWorkspaceTest, WriteWithoutEditsLeavesTheFileByteIdentical) {
-  const auto path = WriteObjectFile("t.3do", Records(3));
+  const auto path = WriteObjectFile("t.3do", SampleRecordWords(3));
   const auto original = ReadBytes(path);
   ASSERT_TRUE(workspace_.ReadFb(path).ok());
   ASSERT_TRUE(workspace_.WriteFb(path).ok());
@@ -135,7 +126,7 @@ TEST_F(FbWorkspaceTest, EditedCellsAreConvertedAndTheRestKeptAsStored) {
   };
   // The cell of Back1 of record 2 (row 2, column 3) is word 2 of the record: file word 6.
   for (const auto& c : cases) {
-    const auto path = WriteObjectFile("t.3do", Records(2));
+    const auto path = WriteObjectFile("t.3do", SampleRecordWords(2));
     auto expected = ReadBytes(path);
     ASSERT_TRUE(workspace_.ReadFb(path).ok());
     workspace_.Table().SetCell(2, 3, c.text);
@@ -156,7 +147,7 @@ TEST_F(FbWorkspaceTest, AStoredMinusOneGoesBackAsMinusOne) {
 }
 
 TEST_F(FbWorkspaceTest, ATextEditedBackToWhatTheReadShowedKeepsTheStoredWord) {
-  const auto path = WriteObjectFile("t.3do", Records(1));
+  const auto path = WriteObjectFile("t.3do", SampleRecordWords(1));
   const auto original = ReadBytes(path);
   ASSERT_TRUE(workspace_.ReadFb(path).ok());
   workspace_.Table().SetCell(1, 2, "99");
@@ -177,7 +168,7 @@ TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
       {"&HFFFFFFFF", 2, 3},
   };
   for (const auto& c : cases) {
-    const auto path = WriteObjectFile("t.3do", Records(2));
+    const auto path = WriteObjectFile("t.3do", SampleRecordWords(2));
     const auto original = ReadBytes(path);
     ASSERT_TRUE(workspace_.ReadFb(path).ok());
     workspace_.Table().SetCell(1, 3, "77");  // an edit that would be fine on its own
@@ -193,7 +184,7 @@ TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
 }
 
 TEST_F(FbWorkspaceTest, WriteGoesToTheBlockOfTheLastGoodRead) {
-  const auto good = WriteObjectFile("good.3do", Records(2));
+  const auto good = WriteObjectFile("good.3do", SampleRecordWords(2));
   ASSERT_TRUE(workspace_.ReadFb(good).ok());
   const auto fb = dir_.Write("t.fb", {'0', '1', '2'});
   const auto result = workspace_.WriteFb(fb);
@@ -206,8 +197,8 @@ TEST_F(FbWorkspaceTest, WriteGoesToTheBlockOfTheLastGoodRead) {
 }
 
 TEST_F(FbWorkspaceTest, WriteRefusesAnotherTrackObjectFileWithTheSamePlace) {
-  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("a.3do", Records(2))).ok());
-  auto otherWords = Records(2);
+  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("a.3do", SampleRecordWords(2))).ok());
+  auto otherWords = SampleRecordWords(2);
   otherWords[0] += 1;
   const auto other = WriteObjectFile("b.3do", otherWords);
   const auto original = ReadBytes(other);
@@ -216,7 +207,7 @@ TEST_F(FbWorkspaceTest, WriteRefusesAnotherTrackObjectFileWithTheSamePlace) {
 }
 
 TEST_F(FbWorkspaceTest, WritingTwiceComparesWithWhatWasWritten) {
-  const auto path = WriteObjectFile("t.3do", Records(2));
+  const auto path = WriteObjectFile("t.3do", SampleRecordWords(2));
   ASSERT_TRUE(workspace_.ReadFb(path).ok());
   workspace_.Table().SetCell(1, 2, "1");
   ASSERT_TRUE(workspace_.WriteFb(path).ok());

@@ -35,6 +35,17 @@ struct ByteImage {
   }
 };
 
+// The record area of `count` records, Forward1, Forward2, Back1 and Back2 in file order, each
+// value with a part of a metre and none equal to the marker.
+inline std::vector<std::int32_t> SampleRecordWords(int count) {
+  std::vector<std::int32_t> words;
+  for (int k = 0; k < count; ++k) {
+    words.insert(words.end(), {(10 + k) * 19685 + 5, (20 + k) * 19685 + 7, (30 + k) * 19685 + 11,
+                               -(40 + k) * 19685 - 13});
+  }
+  return words;
+}
+
 inline ByteImage TrackObjectFile() { return ByteImage{}.Text("4OD3"); }
 
 inline ByteImage TrackFile(std::int32_t lengthUnits) {
