@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
@@ -16,8 +17,8 @@ using testing::CallKind;
 using testing::FaultyFileAccess;
 
 struct CallCounts {
-  long reads = 0;
-  long writes = 0;
+  std::ptrdiff_t reads = 0;
+  std::ptrdiff_t writes = 0;
 };
 
 CallCounts CountsOf(const std::vector<CallKind>& calls) {

@@ -19,4 +19,5 @@ fi
 # down fails to connect to it.
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
+timeout 300 /usr/lib/wine/wine64 wineboot </dev/null
 timeout 900 ctest --preset windows -j "$(nproc)" </dev/null
