@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "common/word.h"
 
@@ -11,7 +10,8 @@ namespace kerbwise {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
-// Small enough for each read to land in the processor's cache, where the words are compared.
+// Few enough reads for their calls to cost little; small enough for each chunk to stay in the
+// processor's cache while its words are compared.
 constexpr std::uint64_t kScanChunkWords = std::uint64_t{256} * 1024;
 // Words compared at once before any one of them is looked at.
 constexpr std::uint64_t kScanBlockWords = 64;
@@ -24,12 +24,21 @@ bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size
          dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize <= size;
 }
 
-std::error_code CheckMagic(OpenFile& file, bool& isTrackObject) {
+// Opens the file and checks that it starts with the track object magic; the failure, if any.
+std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesystem::path& path,
+                                           OpenMode mode, std::unique_ptr<OpenFile>& file) {
+  if (const auto error = files.Open(path, mode, file)) {
+    return Failure{FailureKind::CannotOpen, path, error};
+  }
   std::array<std::uint8_t, 4> magic{};
   std::size_t got = 0;
-  if (const auto error = ReadUpTo(file, 0, magic, got)) return error;
-  isTrackObject = got == magic.size() && magic == kTrackObjectMagic;
-  return {};
+  if (const auto error = ReadUpTo(*file, 0, magic, got)) {
+    return Failure{FailureKind::CannotRead, path, error};
+  }
+  if (got < magic.size() || magic != kTrackObjectMagic) {
+    return Failure{FailureKind::NotTrackObjectFile, path};
+  }
+  return std::nullopt;
 }
 
 // The marker's four bytes as this machine loads them into a 32-bit integer.
@@ -94,14 +103,7 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
 
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path) {
   std::unique_ptr<OpenFile> file;
-  if (const auto error = files.Open(path, OpenMode::Read, file)) {
-    return Failure{FailureKind::CannotOpen, path, error};
-  }
-  bool isTrackObject = false;
-  if (const auto error = CheckMagic(*file, isTrackObject)) {
-    return Failure{FailureKind::CannotRead, path, error};
-  }
-  if (!isTrackObject) return Failure{FailureKind::NotTrackObjectFile, path};
+  if (auto failure = OpenTrackObjectFile(files, path, OpenMode::Read, file)) return *failure;
 
   std::uint64_t size = 0;
   std::optional<FbBlockPlace> place;
@@ -122,14 +124,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
                     std::span<const std::int32_t> words) {
   assert(words.size() == stored.words.size());
   std::unique_ptr<OpenFile> file;
-  if (const auto error = files.Open(path, OpenMode::ReadWrite, file)) {
-    return Failure{FailureKind::CannotOpen, path, error};
-  }
-  bool isTrackObject = false;
-  if (const auto error = CheckMagic(*file, isTrackObject)) {
-    return Failure{FailureKind::CannotRead, path, error};
-  }
-  if (!isTrackObject) return Failure{FailureKind::NotTrackObjectFile, path};
+  if (auto failure = OpenTrackObjectFile(files, path, OpenMode::ReadWrite, file)) return *failure;
 
   // The marker, the count and the record area must be exactly as last read or written here.
   const FbBlockPlace& place = stored.place;
