@@ -24,6 +24,9 @@ class ProgramTest : public QObject {
 };
 
 void ProgramTest::saysSoInOneLineWithoutADisplay() {
+#ifdef Q_OS_WIN
+  QSKIP("Windows always has a display: there the window just opens");
+#endif
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     environment.remove(name);
