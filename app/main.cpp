@@ -7,6 +7,10 @@
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
 
+#ifdef _WIN32
+#include "app/wine_font_engine.h"
+#endif
+
 namespace {
 
 // Qt ends the program with a crash when it finds no display, so look first, unless a
@@ -33,6 +37,9 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
+#ifdef _WIN32
+  kerbwise::UseFreeTypeUnderWine();
+#endif
   QApplication application(argc, argv);
   QApplication::setApplicationName("Kerbwise");
   QApplication::setDesktopFileName("kerbwise");
