@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The program for 64-bit Windows, made here on Debian 12: builds Qt for MinGW-w64 from Debian's
+# source once (tools/windows-qt.sh), then kerbwise.exe and every test with it
+# (windows-program preset, build/windows-program); runs the tests under Wine with no display;
+# makes build/windows-program/kerbwise-<version>-windows-x64.zip; then unpacks it and uses the
+# program from there under Wine on a display (tools/windows-zip-check.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core
+bash tools/windows-qt.sh
+out="$PWD/build/windows-program"
+cmake --preset windows-program
+cmake --build --preset windows-program -j "$(nproc)"
+
+unset DISPLAY WAYLAND_DISPLAY
+source tools/wine.sh "$out/wineprefix"
+StartWine
+trap StopWine EXIT
+timeout 1200 ctest --preset windows-program -j "$(nproc)" </dev/null
+# A server started without a display cannot give one to a window later.
+StopWine
+trap - EXIT
+
+# The zip: the program, what it carries, and its instructions, with Windows' line ends.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+qt_package=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+name="kerbwise-${version}-windows-x64"
+if [ ! -f LICENSE ]; then
+  echo "LICENSE is missing: the zip must carry Kerbwise's licence"
+  exit 1
+fi
+rm -rf "${out:?}/$name" "$out/$name.zip"
+mkdir -p "$out/$name/Qt"
+x86_64-w64-mingw32-strip -o "$out/$name/kerbwise.exe" "$out/app/kerbwise.exe"
+ToWindowsText() { sed 's/\r*$/\r/' "$1" >"$2"; }
+sed -e "s/@VERSION@/${version}/g" -e "s/@QT@/${qt_package%%+*}/g" \
+  -e "s/@QT_PACKAGE@/${qt_package}/g" tools/windows-readme.txt >"$out/README.txt"
+ToWindowsText "$out/README.txt" "$out/$name/README.txt"
+ToWindowsText LICENSE "$out/$name/LICENSE.txt"
+for text in LGPL-3.0-only.txt GPL-3.0-only.txt copyright; do
+  ToWindowsText "build/windows-qt/install/licenses/$text" "$out/$name/Qt/${text%.txt}.txt"
+done
+(cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
+echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
+
+# The unpacked zip, as a Windows user would start it.
+bash tools/windows-zip-check.sh "$out/$name.zip"

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Uses the Windows program as a person would, under Wine on an Xvfb display of its own: unpacks
+# the zip into an empty folder and starts kerbwise.exe from there; fails unless its window
+# titled "Kerbwise" shows within a minute. Then, through Windows' own file dialog, loads a track
+# length and reads the FB values from files in a folder whose name goes beyond ASCII, edits a
+# value in the cell editor (which must draw the text typed), writes it into the track object
+# file and checks the word there, and closes the window. Pictures of the window as it opened
+# and after the write go beside the zip (windows-start.png, windows-screenshot.png).
+#   bash tools/windows-zip-check.sh ZIP
+set -euo pipefail
+cd "$(dirname "$0")/.."
+zip="$(realpath "$1")"
+out="$(dirname "$zip")"
+name="$(basename "$zip" .zip)"
+bash tools/install-deps.sh wine64 xvfb xdotool imagemagick python3
+
+unpacked="$out/unpacked"
+tracks="$out/tracks/Pistes d'été"
+rm -rf "$unpacked" "$out/tracks"
+mkdir -p "$unpacked" "$tracks"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+
+# A track file of 4830 m and a track object file of 32 FB records, laid out by hand: the
+# magic, the marker 16, the count, four words a record (Forward1, Forward2, Back1, Back2) in
+# file units, 19685 to the metre.
+python3 - "$tracks" <<'EOF'
+import struct, sys
+folder = sys.argv[1]
+with open(f"{folder}/speedway.trk", "wb") as f:
+    f.write(b"KART" + struct.pack("<ii", 3000, 4830 * 19685))
+words = []
+for k in range(32):
+    forward1, back1, forward2, back2 = 120 + 7 * (k % 5), 95 - 3 * (k % 4), 140 + 11 * (k % 3), 80 + 5 * (k % 6)
+    words += [forward1 * 19685, forward2 * 19685, back1 * 19685, back2 * 19685]
+with open(f"{folder}/speedway.3do", "wb") as f:
+    f.write(b"4OD3" + bytes(36) + struct.pack(f"<ii{len(words)}i", 16, len(words), *words) + bytes(8))
+EOF
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# Wine's server must have been started with the display it is to use.
+exec 3>"$out/xvfb-display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+source tools/wine.sh "$out/wineprefix"
+trap 'StopWine; kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  [ -s "$out/xvfb-display" ] && break
+  sleep 0.2
+done
+export DISPLAY=":$(cat "$out/xvfb-display")"
+StartWine
+
+(cd "$unpacked/$name" && exec "$wine" kerbwise.exe </dev/null >"$out/program.log" 2>&1) &
+program=$!
+
+# Waits up to SECONDS for a visible window of that exact title, and gives its id.
+WaitForWindow() {
+  local title="$1" seconds="$2" found
+  for _ in $(seq "$seconds"); do
+    found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
+  echo "No window \"$title\" within $seconds s" >&2
+  cat "$out/program.log" >&2
+  return 1
+}
+# Presses the focused button, waits for the file dialog to take the focus, and chooses PATH.
+ChooseInDialog() {
+  local path="$1" window="$2"
+  xdotool key space
+  for _ in $(seq 30); do
+    [ "$(xdotool getwindowfocus)" != "$window" ] && break
+    sleep 1
+  done
+  sleep 1
+  xdotool type --delay 20 "$(windows_path "$path")"
+  xdotool key Return
+}
+
+window=$(WaitForWindow "Kerbwise" 60)
+sleep 2
+import -window "$window" "$out/windows-start.png"
+echo "--- the unpacked program's window is open"
+
+xdotool windowfocus "$window"
+sleep 1
+xdotool key Tab  # from the grid past the disabled read to "Get Track Length from .trk"
+ChooseInDialog "$tracks/speedway.trk" "$window"
+window=$(WaitForWindow "Kerbwise speedway.trk" 30)
+xdotool key shift+Tab  # "Read FB Values from 3DO"
+ChooseInDialog "$tracks/speedway.3do" "$window"
+window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 30)
+echo "--- track length and FB values read through the file dialog from $tracks"
+
+# Forward1 of the second record; the cell editor, light blue, opens over it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 177)) $((Y + 49)) click 1
+sleep 1
+xdotool type --delay 50 777
+sleep 1
+import -window "$window" "$out/editor.png"
+editor=$(convert "$out/editor.png" -fill black +opaque 'srgb(192,192,255)' \
+  -fill white -opaque 'srgb(192,192,255)' -format '%@' info:)
+colours=$(convert "$out/editor.png" -crop "$editor" +repage -format '%k' info:)
+if [ "$colours" -le 4 ]; then
+  echo "The cell editor ($editor) shows no text: $colours colours"
+  exit 1
+fi
+xdotool key Return
+xdotool key Tab Tab Tab space  # from the grid to "Write FB Values to 3DO"
+written=""
+for _ in $(seq 30); do
+  written=$(python3 -c 'import struct,sys; print(struct.unpack_from("<i", open(sys.argv[1], "rb").read(), 64)[0])' \
+    "$tracks/speedway.3do")
+  [ "$written" = $((777 * 19685)) ] && break
+  sleep 1
+done
+if [ "$written" != $((777 * 19685)) ]; then
+  echo "Forward1 of the second record holds $written, not 777 m"
+  exit 1
+fi
+sleep 1
+import -window "$window" "$out/windows-screenshot.png"
+echo "--- 777 m written into the second record of speedway.3do"
+
+xdotool key alt+F4
+for _ in $(seq 30); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 1
+done
+if kill -0 "$program" 2>/dev/null; then
+  echo "The program did not end when its window was closed"
+  exit 1
+fi
+wait "$program"
+echo "--- the window closed and the program ended; pictures in $out"
