@@ -8,9 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core
 bash tools/windows-qt.sh
+qt_seconds=$SECONDS
 out="$PWD/build/windows-program"
 cmake --preset windows-program
 cmake --build --preset windows-program -j "$(nproc)"
+build_seconds=$((SECONDS - qt_seconds))
 
 unset DISPLAY WAYLAND_DISPLAY
 source tools/wine.sh "$out/wineprefix"
@@ -20,6 +22,7 @@ timeout 1200 ctest --preset windows-program -j "$(nproc)" </dev/null
 # A server started without a display cannot give one to a window later.
 StopWine
 trap - EXIT
+test_seconds=$((SECONDS - qt_seconds - build_seconds))
 
 # The zip: the program, what it carries, and its instructions, with Windows' line ends.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
@@ -45,3 +48,6 @@ echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
 
 # The unpacked zip, as a Windows user would start it.
 bash tools/windows-zip-check.sh "$out/$name.zip"
+check_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds))
+echo "--- seconds: Qt ${qt_seconds} (with what was installed), program ${build_seconds}," \
+  "tests under Wine ${test_seconds}, zip and its check ${check_seconds}"

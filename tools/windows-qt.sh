@@ -66,10 +66,13 @@ if [ ! -f "$source/.fetched" ]; then
 fi
 
 rm -rf "$root/build" "$install"
+start=$SECONDS
 cmake -S "$source" -B "$root/build" -G Ninja -Wno-dev --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_INSTALL_PREFIX="$install" "${options[@]}"
+configured=$SECONDS
 cmake --build "$root/build" -j "$jobs"
+echo "--- Qt configured in $((configured - start)) s, built in $((SECONDS - configured)) s"
 cmake --install "$root/build" >/dev/null
 # What a program built with it must carry: Qt's licence, and Debian's list of the licences of
 # every part of the source, the third-party code built into Qt among them.

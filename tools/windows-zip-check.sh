@@ -30,11 +30,14 @@ with open(f"{folder}/speedway.trk", "wb") as f:
     f.write(b"KART" + struct.pack("<ii", 3000, 4830 * 19685))
 words = []
 for k in range(32):
-    forward1, back1, forward2, back2 = 120 + 7 * (k % 5), 95 - 3 * (k % 4), 140 + 11 * (k % 3), 80 + 5 * (k % 6)
+    forward1, back1 = 120 + 7 * (k % 5), 95 - 3 * (k % 4)
+    forward2, back2 = 140 + 11 * (k % 3), 80 + 5 * (k % 6)
     words += [forward1 * 19685, forward2 * 19685, back1 * 19685, back2 * 19685]
+block = struct.pack(f"<ii{len(words)}i", 16, len(words), *words)
 with open(f"{folder}/speedway.3do", "wb") as f:
-    f.write(b"4OD3" + bytes(36) + struct.pack(f"<ii{len(words)}i", 16, len(words), *words) + bytes(8))
+    f.write(b"4OD3" + bytes(36) + block + bytes(8))
 EOF
+cp "$tracks/speedway.3do" "$out/tracks/speedway.3do"
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # Wine's server must have been started with the display it is to use.
@@ -114,15 +117,18 @@ if [ "$colours" -le 4 ]; then
 fi
 xdotool key Return
 xdotool key Tab Tab Tab space  # from the grid to "Write FB Values to 3DO"
-written=""
+# The file must be as it was but for Forward1 of the second record, at 48 + 16 (the marker
+# lies at 40): every other word is written back as it was stored.
+written=1
+expect_write='import struct, sys
+before, now = (open(name, "rb").read() for name in sys.argv[1:])
+sys.exit(now != before[:64] + struct.pack("<i", 777 * 19685) + before[68:])'
 for _ in $(seq 30); do
-  written=$(python3 -c 'import struct,sys; print(struct.unpack_from("<i", open(sys.argv[1], "rb").read(), 64)[0])' \
-    "$tracks/speedway.3do")
-  [ "$written" = $((777 * 19685)) ] && break
+  python3 -c "$expect_write" "$out/tracks/speedway.3do" "$tracks/speedway.3do" && written=0 && break
   sleep 1
 done
-if [ "$written" != $((777 * 19685)) ]; then
-  echo "Forward1 of the second record holds $written, not 777 m"
+if [ "$written" != 0 ]; then
+  echo "speedway.3do does not hold 777 m in the second record and the rest as it was"
   exit 1
 fi
 sleep 1

@@ -68,6 +68,8 @@ void ProgramTest::pathsGoToTheCoreAndBackUnchanged_data() {
   QTest::newRow("plain") << "/home/user/tracks/track1.3do";
   QTest::newRow("blanks") << "/home/user/my tracks/Long Beach.3do";
   QTest::newRow("letters beyond ASCII") << QString::fromUtf8("/home/user/pistes/Nürburg été.3do");
+  // As Windows' dialog gives it, with names that no single code page holds.
+  QTest::newRow("a drive and two scripts") << QString::fromUtf8("C:/Users/Zoë/Трассы/Ελλάδα.3do");
 }
 
 void ProgramTest::pathsGoToTheCoreAndBackUnchanged() {
