@@ -73,17 +73,23 @@ WaitForWindow() {
   cat "$out/program.log" >&2
   return 1
 }
-# Presses the focused button, waits for the file dialog to take the focus, and chooses PATH.
+# Presses the focused button, waits for the file dialog (a window more, with no title), and
+# chooses PATH in it.
 ChooseInDialog() {
-  local path="$1" window="$2"
+  local path="$1" before
+  before=$(xdotool search --onlyvisible --name '.*' | sort)
   xdotool key space
   for _ in $(seq 30); do
-    [ "$(xdotool getwindowfocus)" != "$window" ] && break
+    if [ "$(xdotool search --onlyvisible --name '.*' | sort)" != "$before" ]; then
+      sleep 1
+      xdotool type --delay 20 "$(windows_path "$path")"
+      xdotool key Return
+      return 0
+    fi
     sleep 1
   done
-  sleep 1
-  xdotool type --delay 20 "$(windows_path "$path")"
-  xdotool key Return
+  echo "No file dialog within 30 s"
+  return 1
 }
 
 window=$(WaitForWindow "Kerbwise" 60)
@@ -94,10 +100,10 @@ echo "--- the unpacked program's window is open"
 xdotool windowfocus "$window"
 sleep 1
 xdotool key Tab  # from the grid past the disabled read to "Get Track Length from .trk"
-ChooseInDialog "$tracks/speedway.trk" "$window"
+ChooseInDialog "$tracks/speedway.trk"
 window=$(WaitForWindow "Kerbwise speedway.trk" 30)
 xdotool key shift+Tab  # "Read FB Values from 3DO"
-ChooseInDialog "$tracks/speedway.3do" "$window"
+ChooseInDialog "$tracks/speedway.3do"
 window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 30)
 echo "--- track length and FB values read through the file dialog from $tracks"
 
