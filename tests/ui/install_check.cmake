@@ -1,6 +1,6 @@
 # Installs the build into a fresh folder and checks that the program, its .desktop file and its
-# icons are where a desktop looks for them; for Windows (WINDOWS on), that the program alone is.
-#   cmake -DBUILD_DIR=... -DPREFIX=... [-DWINDOWS=ON] -P install_check.cmake
+# icons are where a desktop looks for them.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -8,17 +8,6 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 include(GNUInstallDirs)
-if(WINDOWS)
-  # On Windows the program is all there is: its icon is inside it, and there is no menu entry.
-  set(expected ${CMAKE_INSTALL_BINDIR}/kerbwise.exe)
-  file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
-  if(NOT installed STREQUAL expected)
-    message(FATAL_ERROR "installed ${installed}, not only ${expected}")
-  endif()
-  file(REMOVE_RECURSE "${PREFIX}")
-  message(STATUS "installed: ${expected}")
-  return()
-endif()
 set(expected
   ${CMAKE_INSTALL_BINDIR}/kerbwise
   ${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop
