@@ -73,20 +73,25 @@ WaitForWindow() {
   cat "$out/program.log" >&2
   return 1
 }
-# Presses the focused button, waits for the file dialog (a window more, with no title), and
-# chooses PATH in it.
+# The visible windows; a window that goes while they are listed may cut the list short.
+VisibleWindows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort || true; }
+# Presses the focused button, waits for the file dialog (a window more, with no title, there
+# on two looks a second apart), and chooses PATH in it.
 ChooseInDialog() {
-  local path="$1" before
-  before=$(xdotool search --onlyvisible --name '.*' | sort)
+  local path="$1" before added
+  sleep 1
+  before=$(VisibleWindows)
   xdotool key space
   for _ in $(seq 30); do
-    if [ "$(xdotool search --onlyvisible --name '.*' | sort)" != "$before" ]; then
-      sleep 1
+    sleep 1
+    added=$(comm -13 <(echo "$before") <(VisibleWindows))
+    [ -n "$added" ] || continue
+    sleep 1
+    if [ "$added" = "$(comm -13 <(echo "$before") <(VisibleWindows))" ]; then
       xdotool type --delay 20 "$(windows_path "$path")"
       xdotool key Return
       return 0
     fi
-    sleep 1
   done
   echo "No file dialog within 30 s"
   return 1
