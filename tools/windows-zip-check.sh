@@ -4,7 +4,7 @@
 # titled "Kerbwise" shows within a minute. Then, through Windows' own file dialog, loads a track
 # length and reads the FB values from files in a folder whose name goes beyond ASCII, edits a
 # value in the cell editor (which must draw the text typed), writes it into the track object
-# file and checks the word there, and closes the window. Pictures of the window as it opened
+# file and checks that file byte by byte, and closes the window. Pictures of the window as it opened
 # and after the write go beside the zip (windows-start.png, windows-screenshot.png).
 #   bash tools/windows-zip-check.sh ZIP
 set -euo pipefail
@@ -38,7 +38,7 @@ with open(f"{folder}/speedway.3do", "wb") as f:
     f.write(b"4OD3" + bytes(36) + block + bytes(8))
 EOF
 cp "$tracks/speedway.3do" "$out/tracks/speedway.3do"
-windows_path() { echo "Z:${1//\//\\}"; }
+WindowsPath() { echo "Z:${1//\//\\}"; }
 
 # Wine's server must have been started with the display it is to use.
 exec 3>"$out/xvfb-display"
@@ -51,6 +51,11 @@ for _ in $(seq 50); do
   [ -s "$out/xvfb-display" ] && break
   sleep 0.2
 done
+if [ ! -s "$out/xvfb-display" ]; then
+  echo "Xvfb did not start:"
+  cat "$out/xvfb.log"
+  exit 1
+fi
 export DISPLAY=":$(cat "$out/xvfb-display")"
 StartWine
 
@@ -88,7 +93,7 @@ ChooseInDialog() {
     [ -n "$added" ] || continue
     sleep 1
     if [ "$added" = "$(comm -13 <(echo "$before") <(VisibleWindows))" ]; then
-      xdotool type --delay 20 "$(windows_path "$path")"
+      xdotool type --delay 20 "$(WindowsPath "$path")"
       xdotool key Return
       return 0
     fi
@@ -112,7 +117,9 @@ ChooseInDialog "$tracks/speedway.3do"
 window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 30)
 echo "--- track length and FB values read through the file dialog from $tracks"
 
-# Forward1 of the second record; the cell editor, light blue, opens over it.
+# Forward1 of the second record, at Wine's 96 dpi: the grid lies 9 pixels in, its columns are
+# 1000 twips (67 pixels) wide, its rows 16 pixels high. The cell editor, light blue, opens over
+# the cell.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 177)) $((Y + 49)) click 1
 sleep 1
