@@ -7,6 +7,17 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
+if(WINDOWS)
+  # A build for Windows: the program is all there is, with its icon inside it; a Windows desktop
+  # reads no menu entry file.
+  file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+  if(NOT installed STREQUAL "bin/kerbwise.exe")
+    message(FATAL_ERROR "installed ${installed}, not only bin/kerbwise.exe")
+  endif()
+  file(REMOVE_RECURSE "${PREFIX}")
+  message(STATUS "installed: ${installed}")
+  return()
+endif()
 include(GNUInstallDirs)
 set(expected
   ${CMAKE_INSTALL_BINDIR}/kerbwise
