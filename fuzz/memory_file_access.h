@@ -21,6 +21,7 @@ class MemoryFileAccess final : public FileAccess {
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& path) override;
+  std::error_code FlushFolder(const std::filesystem::path& /*folder*/) override { return {}; }
 };
 
 }  // namespace kerbwise::fuzzing

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "common/result.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {

@@ -16,6 +16,8 @@ class FileAccessCategoryImpl : public std::error_category {
         return "the file ends too soon";
       case FileAccessError::WriteStalled:
         return "the system accepted no more bytes";
+      case FileAccessError::ScanCancelled:
+        return "the scan was stopped";
     }
     return "unknown error";
   }

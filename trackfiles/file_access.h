@@ -64,6 +64,9 @@ class FileAccess {
   virtual std::error_code Rename(const std::filesystem::path& from,
                                  const std::filesystem::path& to) = 0;
   virtual std::error_code Remove(const std::filesystem::path& path) = 0;
+  // Makes the names in a folder durable on the storage, after a file was created or renamed
+  // there. Does nothing where the system keeps names durable with the file's own flush.
+  virtual std::error_code FlushFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The machine's own file system.
@@ -74,6 +77,7 @@ enum class FileAccessError {
   NotRegularFile = 1,
   EndOfFile,
   WriteStalled,
+  ScanCancelled,
 };
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);

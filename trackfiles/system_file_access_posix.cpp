@@ -117,6 +117,16 @@ class PosixFileAccess final : public FileAccess {
     if (unlink(path.c_str()) != 0) return LastError();
     return {};
   }
+
+  std::error_code FlushFolder(const std::filesystem::path& folder) override {
+    const std::filesystem::path name = folder.empty() ? "." : folder;
+    const int descriptor = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    PosixFile opened(descriptor);
+    const std::error_code error = opened.Flush();
+    const std::error_code closeError = opened.Close();
+    return error ? error : closeError;
+  }
 };
 
 }  // namespace

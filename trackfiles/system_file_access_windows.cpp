@@ -180,6 +180,9 @@ class WindowsFileAccess final : public FileAccess {
     if (!DeleteFileW(path.c_str())) return LastError();
     return {};
   }
+
+  // Windows keeps a renamed or created name durable with the flush of the file itself.
+  std::error_code FlushFolder(const std::filesystem::path& /*folder*/) override { return {}; }
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/result.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 #include "workspace/fb_workspace.h"
 
 class QAbstractButton;

@@ -107,6 +107,10 @@ std::string FailureMessage(const Failure& failure) {
              "of words that is a positive multiple of 4, at most 8192, with all its records "
              "inside the file.\n\nThe file was not changed and the grid stays as it was. "
              "Choose another .3do file.";
+    case FailureKind::Cancelled:
+      return "Reading " + file +
+             " was stopped.\n\nThe file was not changed and the grid stays "
+             "as it was.";
     case FailureKind::BlockChanged:
       return "The file " + file +
              " was changed by another program since it was read, or is not the file that was "

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "trackfiles/result.h"
+#include "common/result.h"
 
 namespace kerbwise {
 

@@ -17,8 +17,10 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
   return Done{};
 }
 
-Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
-  auto block = ReadFbBlock(files_, path);
+Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
+  FbScanOptions options;
+  options.progress = progress;
+  auto block = ReadFbBlock(files_, path, options);
   if (!block.ok()) return block.failure();
 
   // A found block always holds a whole, positive number of records.

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/result.h"
 #include "trackfiles/fb_block.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -23,8 +23,9 @@ class FbWorkspace {
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
-  // Fills the table from the FB block of the file and gives the record count.
-  Result<double> ReadFb(const std::filesystem::path& path);
+  // Fills the table from the FB block of the file and gives the record count. Cancelled, with
+  // nothing changed, when `progress` stops the scan.
+  Result<double> ReadFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
 
   // Writes the table's values into the FB block of the file. A value whose cell still holds
   // the text the read put there goes back as the word that was read; any other is read

@@ -86,6 +86,8 @@ const char* CallName(CallKind kind) {
       return "rename";
     case CallKind::Remove:
       return "remove";
+    case CallKind::FlushFolder:
+      return "flush folder";
   }
   return "?";
 }
@@ -141,6 +143,11 @@ std::error_code FaultyFileAccess::Rename(const std::filesystem::path& from,
 std::error_code FaultyFileAccess::Remove(const std::filesystem::path& path) {
   if (Count(CallKind::Remove) == Verdict::Fail) return InjectedError();
   return inner_.Remove(path);
+}
+
+std::error_code FaultyFileAccess::FlushFolder(const std::filesystem::path& folder) {
+  if (Count(CallKind::FlushFolder) == Verdict::Fail) return InjectedError();
+  return inner_.FlushFolder(folder);
 }
 
 }  // namespace kerbwise::testing

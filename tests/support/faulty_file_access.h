@@ -10,7 +10,7 @@
 namespace kerbwise::testing {
 
 // The calls of the file-access layer that can go wrong (KindOf cannot fail).
-enum class CallKind { Open, Size, Read, Write, Flush, Close, Rename, Remove };
+enum class CallKind { Open, Size, Read, Write, Flush, Close, Rename, Remove, FlushFolder };
 const char* CallName(CallKind kind);
 
 enum class FaultEffect {
@@ -47,6 +47,7 @@ class FaultyFileAccess final : public FileAccess {
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& path) override;
+  std::error_code FlushFolder(const std::filesystem::path& folder) override;
 
   // Counts a call and tells whether the fault acts on it, and how.
   enum class Verdict { Pass, Fail, Shorten };

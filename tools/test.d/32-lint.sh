@@ -19,5 +19,5 @@ run-clang-tidy -p build/tidy -quiet -j "$(nproc)" -header-filter="^$PWD/$ours/" 
 cppcheck common trackfiles workspace ui app fuzz -I. --std=c++20 --library=qt \
   --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr --quiet \
   -j "$(nproc)" --suppress=missingInclude --suppress=missingIncludeSystem \
-  --suppress=useStlAlgorithm --suppress=noExplicitConstructor:trackfiles/result.h
+  --suppress=useStlAlgorithm --suppress=noExplicitConstructor:common/result.h
 echo "clang-tidy and cppcheck found nothing"

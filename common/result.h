@@ -15,6 +15,7 @@ enum class FailureKind {
   CannotRead,          // a read failed or the file ended too soon
   TrackLengthMissing,  // a track file too short to hold its length
   NoFbBlock,           // no usable FB block in a track object file
+  Cancelled,           // the user stopped the operation; nothing was changed
   BlockChanged,        // the file no longer holds the FB block as it was read or written
   WriteUnfinished,     // the last write broke off, so what the FB block holds is not known
   ValueOutOfRange,     // a value to write is not finite or does not fit a word
