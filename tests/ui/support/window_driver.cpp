@@ -30,7 +30,8 @@ std::vector<Record> Records(int count) {
 
 WindowDriver::WindowDriver() : WindowDriver(SystemFileAccess()) {}
 
-WindowDriver::WindowDriver(FileAccess& files) : window_(dialog_, messages_, files) {
+WindowDriver::WindowDriver(FileAccess& files, ProgressDialog* progress)
+    : window_(dialog_, messages_, files, progress != nullptr ? progress : &progress_) {
   window_.show();
   if (!QTest::qWaitForWindowExposed(&window_)) qFatal("the window was not shown");
   // Without a window manager (a bare X server) no window becomes active; the focus then
