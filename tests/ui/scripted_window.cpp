@@ -48,9 +48,6 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("kerbwise-scripted-window");
   kerbwise::testing::WindowDriver driver;
-  // A bare X server has no window manager to make the window active, and only an active
-  // window's widgets have the focus.
-  QApplication::setActiveWindow(&driver.Window());
   QSocketNotifier input(0, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
     std::string line;
