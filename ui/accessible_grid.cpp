@@ -164,15 +164,15 @@ void* AccessibleGridCell::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QList<QAccessibleInterface*> AccessibleGridCell::columnHeaderCells() const {
-  const AccessibleGrid* table = Table();
-  if (table == nullptr) return {};
-  return {table->Cell(0, cell_.column)};
+  const AccessibleGrid* grid = Table();
+  if (grid == nullptr) return {};
+  return {grid->Cell(0, cell_.column)};
 }
 
 QList<QAccessibleInterface*> AccessibleGridCell::rowHeaderCells() const {
-  const AccessibleGrid* table = Table();
-  if (table == nullptr || cell_.column == kRecordNumberColumn) return {};
-  return {table->Cell(cell_.row, kRecordNumberColumn)};
+  const AccessibleGrid* grid = Table();
+  if (grid == nullptr || cell_.column == kRecordNumberColumn) return {};
+  return {grid->Cell(cell_.row, kRecordNumberColumn)};
 }
 
 int AccessibleGridCell::rowIndex() const { return cell_.row - kHeaderRows; }
