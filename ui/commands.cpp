@@ -53,17 +53,16 @@ void Commands::GetTrackLength() {
 }
 
 void Commands::ReadFbValues() {
-  const auto chosen = dialog_.ShowOpen("3DO|*.3do|");
-  if (!chosen) return;
-  const Result<double> count = Waiting([this, &chosen] {
-    progress_.Start(*targets_.Form1, "Reading the FB values of " + chosen->title);
-    auto read = workspace_.ReadFb(chosen->path, &progress_);
+  if (!ChooseToOpen("3DO|*.3do|")) return;
+  const Result<double> count = Waiting([this] {
+    progress_.Start(*targets_.Form1, "Reading the FB values of " + LastChosenTitle_);
+    auto read = workspace_.ReadFb(LastChosenPath_, &progress_);
     progress_.Finish();
     return read;
   });
-  // A read the user stopped leaves everything as it was, the file chosen last included.
+  // A read the user stopped leaves the grid and the workspace as they were, and says nothing;
+  // like any file chosen in the dialog, the file stays the one chosen last.
   if (!count.ok() && count.failure().kind == FailureKind::Cancelled) return;
-  Choose(chosen->path, chosen->title);
   if (!count.ok()) {
     Report(count.failure());
     return;

@@ -122,15 +122,19 @@ void ProgressTest::cancelEndsTheReadWithNothingChanged() {
   QCOMPARE(driver.State(), before);
   QVERIFY(driver.Grid1().IsEdited(2, 3));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-  // The file chosen last is still the one read: the export proposes its name, and a write
-  // goes there.
+  // As with any file chosen in the dialog, the file chosen last is now the long one: the export
+  // proposes its name, and a write there is refused, for it does not hold the block that was
+  // read. The file that was read keeps its stored words.
+  const auto readBytes = ReadBytes(objectFile);
   driver.Dialog().Cancel();
   driver.Click("Command4");
-  QCOMPARE(driver.Dialog().Showings().back().proposedName, QString("track1.fb"));
+  QCOMPARE(driver.Dialog().Showings().back().proposedName, QString("long.fb"));
   driver.Write();
-  QVERIFY(driver.Messages().Messages().empty());
-  QVERIFY(driver.Label("Label7").isVisible());
-  QCOMPARE(ReadWord(&ReadBytes(objectFile)[36 + 16 + 8]), 5 * 19685);  // Back1 of record 2
+  QCOMPARE(driver.Messages().Messages().size(), std::size_t(1));
+  QVERIFY(driver.Messages().Messages().front().text.contains("long.3do"));
+  QVERIFY(driver.Messages().Messages().front().text.contains("no longer holds the FB block"));
+  QVERIFY(!driver.Label("Label7").isVisible());
+  QVERIFY(ReadBytes(objectFile) == readBytes);
 }
 
 void ProgressTest::noCommandStartsWhileAReadRuns() {
