@@ -11,7 +11,7 @@
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_text_export.h"
+#include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {

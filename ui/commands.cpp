@@ -4,12 +4,12 @@
 #include <QWidget>
 
 #include "common/number_text.h"
-#include "trackfiles/fb_text_export.h"
 #include "ui/caption_label.h"
 #include "ui/file_dialog.h"
 #include "ui/grid.h"
 #include "ui/message_dialog.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 
 namespace kerbwise {
 namespace {

@@ -1,4 +1,4 @@
-#include "trackfiles/fb_text_export.h"
+#include "workspace/fb_text_export.h"
 
 #include <span>
 #include <string>
