@@ -23,6 +23,18 @@ class FileAccessCategoryImpl : public std::error_category {
   }
 };
 
+// Hands `writeSome` what is left of bytes until all are taken.
+template <typename WriteSome>
+std::error_code WriteAll(std::span<const std::uint8_t> bytes, WriteSome writeSome) {
+  while (!bytes.empty()) {
+    std::size_t done = 0;
+    if (const auto error = writeSome(bytes, done)) return error;
+    if (done == 0) return FileAccessError::WriteStalled;
+    bytes = bytes.subspan(done);
+  }
+  return {};
+}
+
 }  // namespace
 
 const std::error_category& FileAccessCategory() {
@@ -55,14 +67,17 @@ std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std:
 
 std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
                              std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    std::size_t done = 0;
-    if (const auto error = file.WriteAt(offset, bytes, done)) return error;
-    if (done == 0) return FileAccessError::WriteStalled;
+  return WriteAll(bytes, [&](std::span<const std::uint8_t> part, std::size_t& done) {
+    const std::error_code error = file.WriteAt(offset, part, done);
     offset += done;
-    bytes = bytes.subspan(done);
-  }
-  return {};
+    return error;
+  });
+}
+
+std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes) {
+  return WriteAll(bytes, [&](std::span<const std::uint8_t> part, std::size_t& done) {
+    return file.Write(part, done);
+  });
 }
 
 }  // namespace kerbwise
