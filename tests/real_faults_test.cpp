@@ -1,10 +1,8 @@
 // The faults of a real file system, on real files: each case ends in a failure of the expected
 // kind, with a message that says what happened, and leaves the file as it was.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include <sstream>
 
 #include "support/byte_image.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -54,29 +53,12 @@ Outcome OutcomeOf(const Result<T>& result, std::filesystem::path file = {},
 // run as root: in a child process that gives up root, sending back the failure it ended in.
 Outcome AsUnprivilegedUser(const std::function<Outcome()>& body) {
   if (geteuid() != 0) return body();
-  int channel[2];
-  if (pipe(channel) != 0) return {true, {}, "no pipe"};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+  const std::string reply = testing::InChildProcess([&] {
+    if (!testing::BecomeNobody()) _exit(2);
     const Outcome outcome = body();
-    const std::string reply = std::to_string(outcome.ok) + " " +
-                              std::to_string(static_cast<int>(outcome.kind)) + " " +
-                              outcome.message;
-    const bool sent =
-        write(channel[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
-    _exit(sent ? 0 : 3);
-  }
-  close(channel[1]);
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    return std::to_string(outcome.ok) + " " + std::to_string(static_cast<int>(outcome.kind)) + " " +
+           outcome.message;
+  });
   Outcome outcome;
   std::istringstream in(reply);
   int kind = 0;
