@@ -340,10 +340,20 @@ void PrintTo(const StandardOutputCase& c, std::ostream* out) { *out << c.name; }
 
 class ExportToStandardOutputTest : public ::testing::TestWithParam<StandardOutputCase> {};
 
-// A child process exports to "/dev/stdout", as a user may type it into the file dialog.
+// A child process exports to "/dev/stdout", as a user may type it into the file dialog. That is
+// a link to the link that the system keeps for the process's standard output. Where that is a
+// file, the export replaces the file; should it ever replace a link on the way instead, it would
+// replace the machine's own /dev/stdout, so that case goes through a link of the test's own,
+// made as /dev/stdout is.
 TEST_P(ExportToStandardOutputTest, TheStandardOutputReceivesTheText) {
   const TempDir dir;
   const auto file = dir.Path() / "out.txt";
+  std::filesystem::path standardOutput = "/dev/stdout";
+  ASSERT_EQ(std::filesystem::read_symlink(standardOutput), "/proc/self/fd/1");
+  if (GetParam().intoAFile) {
+    standardOutput = dir.Path() / "stdout";
+    std::filesystem::create_symlink("/proc/self/fd/1", standardOutput);
+  }
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
   const std::string reply = testing::InChildProcess([&]() -> std::string {
@@ -352,7 +362,7 @@ TEST_P(ExportToStandardOutputTest, TheStandardOutputReceivesTheText) {
     if (output < 0 || dup2(output, STDOUT_FILENO) < 0) return "no standard output";
     close(channel[0]);
     close(channel[1]);
-    const auto result = ExportFb(SystemFileAccess(), "/dev/stdout", TableOf(3));
+    const auto result = ExportFb(SystemFileAccess(), standardOutput, TableOf(3));
     return result.ok() ? "exported" : FailureMessage(result.failure());
   });
   close(channel[1]);
@@ -362,6 +372,7 @@ TEST_P(ExportToStandardOutputTest, TheStandardOutputReceivesTheText) {
   close(channel[0]);
   EXPECT_EQ(reply, "exported");
   EXPECT_EQ(GetParam().intoAFile ? ReadText(file) : piped, TextOf(3));
+  EXPECT_EQ(std::filesystem::read_symlink(standardOutput), "/proc/self/fd/1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ExportToStandardOutputTest,
