@@ -1,6 +1,8 @@
 // The faults of a real file system, on real files: each case ends in a failure of the expected
 // kind, with a message that says what happened, and leaves the file as it was.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -339,7 +341,29 @@ INSTANTIATE_TEST_SUITE_P(
         RealFaultCase{"ToANamedPipeNobodyReads",
                       [](const TempDir& dir) { return ExportTo(NamedPipe(dir)); },
                       FailureKind::CannotExport,
-                      {"nothing is taking data from it", "named pipe"}}),
+                      {"nothing is taking data from it", "named pipe"}},
+        RealFaultCase{
+            "ThroughLinksInACircle",
+            [](const TempDir& dir) {
+              std::filesystem::create_symlink("b.fb", dir.Path() / "a.fb");
+              std::filesystem::create_symlink("a.fb", dir.Path() / "b.fb");
+              Outcome outcome = ExportTo(dir.Path() / "a.fb");
+              EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.fb", "b.fb"}));
+              return outcome;
+            },
+            FailureKind::CannotExport,
+            {"could not be exported", "symbolic links", "earlier file at that place was left"}},
+        RealFaultCase{"ThroughALinkToAFolder",
+                      [](const TempDir& dir) {
+                        std::filesystem::create_directory(dir.Path() / "folder");
+                        std::filesystem::create_symlink("folder", dir.Path() / "t.fb");
+                        Outcome outcome = ExportTo(dir.Path() / "t.fb");
+                        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "t.fb"));
+                        EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder"));
+                        return outcome;
+                      },
+                      FailureKind::CannotExport,
+                      {"it is a folder, not a file"}}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,6 +472,32 @@ TEST(RealFaults, ExportRefusesADisk) {
   EXPECT_EQ(outcome.kind, FailureKind::CannotExport);
   EXPECT_NE(outcome.message.find("not a regular file"), std::string::npos) << outcome.message;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"disk.fb"});
+}
+
+// A disk of the test's own, mounted read-only where only a child process sees it, so that
+// nothing of it outlives the test.
+TEST(RealFaults, AnExportOntoADiskThatCannotBeWrittenToSaysToChooseAnotherFolder) {
+  const TempDir dir;
+  const auto folder = dir.Path() / "disk";
+  std::filesystem::create_directory(folder);
+  const std::string reply = testing::InChildProcess([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("kerbwise-test", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) {
+      return std::string("no disk of its own can be mounted here: ") + std::strerror(errno);
+    }
+    const Outcome outcome = ExportTo(folder / "t.fb");
+    if (outcome.ok) return "exported";
+    return std::to_string(static_cast<int>(outcome.kind)) + " " + outcome.message;
+  });
+  if (reply.starts_with("no disk")) GTEST_SKIP() << reply;
+  EXPECT_TRUE(reply.starts_with(std::to_string(static_cast<int>(FailureKind::CannotExport)) + " "))
+      << reply;
+  for (const char* phrase : {"it lies on a disk that cannot be written to",
+                             "Choose a folder on a disk that can be written to"}) {
+    EXPECT_NE(reply.find(phrase), std::string::npos) << reply << "\nlacks: " << phrase;
+  }
+  EXPECT_EQ(reply.find("Copy the file"), std::string::npos) << reply;
 }
 
 }  // namespace
