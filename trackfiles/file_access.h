@@ -13,10 +13,10 @@
 namespace kerbwise {
 
 enum class OpenMode {
-  Read,       // an existing regular file, for reading
-  ReadWrite,  // an existing regular file, for reading and writing in place; never cut short
-  CreateNew,  // a new regular file that must not exist yet, for writing, with the permissions
-              // the system gives a new file
+  Read,           // an existing regular file, for reading
+  ReadWrite,      // an existing regular file, for reading and writing in place; never cut short
+  CreateNew,      // a new regular file that must not exist yet, for writing, with the permissions
+                  // the system gives a new file
   CreatePrivate,  // as CreateNew, but only its owner may use it, until SetPermissions
   WriteInto,      // an existing file of any kind but a folder, for writing, never cut short
 };

@@ -101,8 +101,7 @@ class PosixFile final : public OpenFile {
   std::error_code Permissions(FilePermissions& permissions) override {
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
-    permissions = {static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid,
-                   status.st_gid};
+    permissions = {static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
     return {};
   }
 

@@ -32,8 +32,8 @@ OVERLAPPED At(std::uint64_t offset) {
 std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
   using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
   constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
-  const auto ticks = static_cast<std::int64_t>(
-      (std::uint64_t{time.dwHighDateTime} << 32) | std::uint64_t{time.dwLowDateTime});
+  const auto ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
+                                               std::uint64_t{time.dwLowDateTime});
   return std::chrono::system_clock::time_point{
       std::chrono::duration_cast<std::chrono::system_clock::duration>(
           Ticks{ticks - kTicksFrom1601To1970})};
@@ -138,7 +138,7 @@ DWORD Sharing(OpenMode mode) {
 
 DWORD Disposition(OpenMode mode) {
   return mode == OpenMode::CreateNew || mode == OpenMode::CreatePrivate ? CREATE_NEW
-                                                                       : OPEN_EXISTING;
+                                                                        : OPEN_EXISTING;
 }
 
 bool IsFolder(const std::filesystem::path& path) {
@@ -237,8 +237,8 @@ class WindowsFileAccess final : public FileAccess {
     do {
       const std::wstring_view name = found.cFileName;
       // The pattern matches short names too; only the name itself counts.
-      const DWORD notRegular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                               FILE_ATTRIBUTE_DEVICE;
+      const DWORD notRegular =
+          FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
       if (name.starts_with(wanted) && (found.dwFileAttributes & notRegular) == 0) {
         entries.push_back({std::filesystem::path(name), TimeOf(found.ftLastWriteTime)});
       }

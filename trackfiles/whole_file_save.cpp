@@ -95,8 +95,8 @@ SaveOutcome SaveThroughTemporary(FileAccess& files, const std::filesystem::path&
   std::unique_ptr<OpenFile> file;
   do {
     temporary = folder / TemporaryName();
-    error = files.Open(temporary, earlierFile ? OpenMode::CreatePrivate : OpenMode::CreateNew,
-                       file);
+    error =
+        files.Open(temporary, earlierFile ? OpenMode::CreatePrivate : OpenMode::CreateNew, file);
   } while (error == std::errc::file_exists);
   if (error) return {error};
 

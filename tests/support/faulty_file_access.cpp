@@ -36,9 +36,8 @@ class FaultyFile final : public OpenFile {
   }
 
   std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
-    return Written(bytes, [&](std::span<const std::uint8_t> part) {
-      return inner_->Write(part, done);
-    });
+    return Written(bytes,
+                   [&](std::span<const std::uint8_t> part) { return inner_->Write(part, done); });
   }
 
   std::error_code Permissions(FilePermissions& permissions) override {
