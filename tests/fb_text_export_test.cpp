@@ -1,5 +1,10 @@
 #include "workspace/fb_text_export.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,7 +127,7 @@ TEST(ExportFb, RemovesStaleTemporaryFilesOfItsOwnPatternOnly) {
       {".kerbwise-0123456789abcdef.tmp", minutes(11), true},
       {".kerbwise-fedcba9876543210.tmp", minutes(60 * 24 * 30), true},
       {".kerbwise-00000000000000a0.tmp", minutes(9), false},  // an export may still be at work
-      {".kerbwise-0123456789ABCDEF.tmp", minutes(60), false},
+      {".kerbwise-89ABCDEF01234567.tmp", minutes(60), false},
       {".kerbwise-0123456789abcde.tmp", minutes(60), false},
       {".kerbwise-0123456789abcdefa.tmp", minutes(60), false},
       {".kerbwise-0123456789abcdeg.tmp", minutes(60), false},
@@ -134,15 +139,19 @@ TEST(ExportFb, RemovesStaleTemporaryFilesOfItsOwnPatternOnly) {
   for (const auto& c : cases) {
     SetAge(dir.Write(c.name, {'x'}), c.age);
   }
-  // A folder of that pattern is no temporary file of an export.
-  std::filesystem::create_directory(dir.Path() / ".kerbwise-1111111111111111.tmp");
-  SetAge(dir.Path() / ".kerbwise-1111111111111111.tmp", minutes(60));
+  // A folder of that pattern is no temporary file of an export. (Windows' C library cannot set
+  // the time of a folder; there it is new, and kept for that reason too.)
+  const auto folder = dir.Path() / ".kerbwise-1111111111111111.tmp";
+  std::filesystem::create_directory(folder);
+  std::error_code noFolderTimes;
+  std::filesystem::last_write_time(
+      folder, std::filesystem::file_time_type::clock::now() - minutes(60), noFolderTimes);
   ASSERT_TRUE(
       ExportFb(SystemFileAccess(), dir.Path() / "track.fb", TableOf({{"1", "2", "3", "4"}})).ok());
   for (const auto& c : cases) {
     EXPECT_EQ(std::filesystem::exists(dir.Path() / c.name), !c.removed) << c.name;
   }
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / ".kerbwise-1111111111111111.tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "track.fb"));
 }
 
@@ -178,6 +187,31 @@ TEST(ExportFb, AnEarlierFileWithOtherHardLinksIsReplacedUnderItsNameOnly) {
   EXPECT_EQ(std::filesystem::hard_link_count(other), 1u);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"other.fb", "track.fb"}));
 }
+
+#ifdef _WIN32
+// Windows keeps a symbolic link as a reparse point. Making one may take a privilege or the
+// developer mode, and Wine makes none at all.
+TEST(ExportFb, ThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTheLink) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "real");
+  const auto target = dir.Write("real/track.fb", {'o', 'l', 'd'});
+  const auto link = dir.Path() / "link.fb";
+  const auto isLink = [&] {
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  };
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      !isLink()) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), link, TableOf({{"1", "2", "3", "4"}})).ok());
+  EXPECT_EQ(ReadText(target), "001.0 002.0 003.0 004.0 \r\n");
+  EXPECT_TRUE(isLink());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.fb", "real"}));
+  EXPECT_EQ(dir.Names("real"), std::vector<std::string>{"track.fb"});
+}
+#endif
 
 }  // namespace
 }  // namespace kerbwise
