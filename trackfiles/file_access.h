@@ -89,7 +89,8 @@ class FileAccess {
                                std::unique_ptr<OpenFile>& file) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
   // Where a symbolic link at `path` leads, through further links to the end, whether or not
-  // anything is there yet; `path` itself when it is no link.
+  // anything is there yet; `path` itself when it is no link. Windows follows a link only to
+  // something that exists, and gives the error otherwise.
   virtual std::error_code ResolveLink(const std::filesystem::path& path,
                                       std::filesystem::path& target) = 0;
   // The regular files in `folder` whose names begin with `prefix` (ASCII), with the time each

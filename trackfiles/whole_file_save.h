@@ -21,11 +21,11 @@ struct SaveOutcome {
 //
 // A regular file, or a place where there is none yet, gets the bytes through a temporary file
 // beside it, which replaces it in one rename once complete and flushed; then the folder's names
-// are flushed. A symbolic link is followed to the file it leads to, which is made if missing,
-// and stays a link. An earlier file is replaced only where it could be written, and the new one
-// takes its permission bits, and its owner and group where the process may give them; other hard
-// links to the earlier file keep the earlier content. Temporary files that saves broken off left
-// in that folder, older than ten minutes, are removed.
+// are flushed. A symbolic link is followed to the file it leads to (made if missing, where the
+// system can follow a link to nothing) and stays a link. An earlier file is replaced only where it
+// could be written, and the new one takes its permission bits, and its owner and group where the
+// process may give them; other hard links to the earlier file keep the earlier content. Temporary
+// files that saves broken off left in that folder, older than ten minutes, are removed.
 //
 // A character device or a named pipe is written from start to end instead. A folder, a disk or
 // a socket is refused.
