@@ -23,14 +23,15 @@ class FileAccessCategoryImpl : public std::error_category {
   }
 };
 
-// Hands `writeSome` what is left of bytes until all are taken.
+// Hands `writeSome` what is left of bytes, and how many went before it, until all are taken.
 template <typename WriteSome>
 std::error_code WriteAll(std::span<const std::uint8_t> bytes, WriteSome writeSome) {
-  while (!bytes.empty()) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
     std::size_t done = 0;
-    if (const auto error = writeSome(bytes, done)) return error;
+    if (const auto error = writeSome(written, bytes.subspan(written), done)) return error;
     if (done == 0) return FileAccessError::WriteStalled;
-    bytes = bytes.subspan(done);
+    written += done;
   }
   return {};
 }
@@ -67,17 +68,15 @@ std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std:
 
 std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
                              std::span<const std::uint8_t> bytes) {
-  return WriteAll(bytes, [&](std::span<const std::uint8_t> part, std::size_t& done) {
-    const std::error_code error = file.WriteAt(offset, part, done);
-    offset += done;
-    return error;
-  });
+  return WriteAll(bytes,
+                  [&](std::size_t written, std::span<const std::uint8_t> part, std::size_t& done) {
+                    return file.WriteAt(offset + written, part, done);
+                  });
 }
 
 std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes) {
-  return WriteAll(bytes, [&](std::span<const std::uint8_t> part, std::size_t& done) {
-    return file.Write(part, done);
-  });
+  return WriteAll(bytes, [&](std::size_t /*written*/, std::span<const std::uint8_t> part,
+                             std::size_t& done) { return file.Write(part, done); });
 }
 
 }  // namespace kerbwise
