@@ -22,6 +22,7 @@ enum class FailureKind {
   CellNotANumber,      // a cell to export is not a number as a whole
   CannotWrite,         // writing the FB block, flushing or closing the file failed
   CannotExport,        // creating, writing or putting in place an FB text file failed
+  ExportNotDurable,    // an FB text file is in place, but its folder's names could not be flushed
 };
 
 struct Failure {

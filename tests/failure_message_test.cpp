@@ -118,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{
             "ExportToAPipeNobodyReads",
             {FailureKind::CannotExport, "/x/p", Error(std::errc::no_such_device_or_address)},
-            {"nothing is taking data from it", "named pipe", "Choose a file"}}),
+            {"nothing is taking data from it", "named pipe", "Choose a file"}},
+        MessageCase{"ExportToAPipeWhoseReaderStopped",
+                    {FailureKind::CannotExport, "/x/p", Error(std::errc::broken_pipe)},
+                    {"the program reading from it stopped before it had taken everything",
+                     "takes all of it"}},
+        MessageCase{"ExportOnReadOnlyDisk",
+                    {FailureKind::CannotExport, "/x/t.fb", Error(std::errc::read_only_file_system)},
+                    {"a disk that cannot be written to",
+                     "Choose a folder on a disk that can be written to, then export again"}},
+        MessageCase{"ExportNotDurable",
+                    {FailureKind::ExportNotDurable, "/x/t.fb", Error(std::errc::io_error)},
+                    {"were exported to", "could not confirm that it has stored the file's new name",
+                     "input/output error", "holds the new values", "power failure",
+                     "Check the disk, then export again"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "common/number_text.h"
-#include "trackfiles/fb_text_export.h"
 #include "ui/caption_label.h"
 #include "ui/file_dialog.h"
 #include "ui/grid.h"
@@ -12,6 +11,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/wait_cursor.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 
 namespace kerbwise {
 namespace {

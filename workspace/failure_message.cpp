@@ -42,6 +42,11 @@ Explanation Explain(const Failure& failure, std::string advice) {
             "Check that you may read and change the file and the folder it is in, then try again."};
   }
   if (error == std::errc::read_only_file_system) {
+    // An export has no file to copy: its place is what has to change.
+    if (failure.kind == FailureKind::CannotExport) {
+      return {"it lies on a disk that cannot be written to",
+              "Choose a folder on a disk that can be written to, then export again."};
+    }
     return {"it lies on a disk that cannot be written to",
             "Copy the file to a disk that can be written to, then try again."};
   }
@@ -51,6 +56,10 @@ Explanation Explain(const Failure& failure, std::string advice) {
   if (error == std::errc::no_such_device_or_address) {
     return {"nothing is taking data from it; it is a named pipe or a device",
             "Choose a file, then try again."};
+  }
+  if (error == std::errc::broken_pipe) {
+    return {"the program reading from it stopped before it had taken everything",
+            "Make sure that the program reading from it takes all of it, then try again."};
   }
   if (error == std::errc::io_error) {
     return {"the disk reported an input/output error", std::move(advice)};
@@ -144,6 +153,11 @@ std::string FailureMessage(const Failure& failure) {
                      Explain(failure, "Choose another place, then export again."),
                      "No file was written there and any earlier file at that place was left as "
                      "it was.");
+    case FailureKind::ExportNotDurable:
+      return Compose("The FB values were exported to " + file +
+                         ", but the disk could not confirm that it has stored the file's new name",
+                     Explain(failure, "Check the disk, then export again."),
+                     "The file holds the new values, but might not after a power failure.");
   }
   return "The operation on " + file + " failed.";
 }

@@ -30,15 +30,28 @@ class FaultyFile final : public OpenFile {
 
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                           std::size_t& done) override {
-    switch (access_.Count(CallKind::Write)) {
-      case FaultyFileAccess::Verdict::Fail:
-        return access_.InjectedError();
-      case FaultyFileAccess::Verdict::Shorten:
-        return inner_->WriteAt(offset, Part(bytes), done);
-      case FaultyFileAccess::Verdict::Pass:
-        break;
+    return Written(bytes, [&](std::span<const std::uint8_t> part) {
+      return inner_->WriteAt(offset, part, done);
+    });
+  }
+
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+    return Written(bytes,
+                   [&](std::span<const std::uint8_t> part) { return inner_->Write(part, done); });
+  }
+
+  std::error_code Permissions(FilePermissions& permissions) override {
+    if (access_.Count(CallKind::Permissions) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
     }
-    return inner_->WriteAt(offset, bytes, done);
+    return inner_->Permissions(permissions);
+  }
+
+  std::error_code SetPermissions(const FilePermissions& permissions) override {
+    if (access_.Count(CallKind::SetPermissions) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
+    }
+    return inner_->SetPermissions(permissions);
   }
 
   std::error_code Flush() override {
@@ -56,6 +69,20 @@ class FaultyFile final : public OpenFile {
   }
 
  private:
+  // A write of bytes by `write`, the inner file's call, failed or cut short as the fault says.
+  template <typename Call>
+  std::error_code Written(std::span<const std::uint8_t> bytes, Call write) {
+    switch (access_.Count(CallKind::Write)) {
+      case FaultyFileAccess::Verdict::Fail:
+        return access_.InjectedError();
+      case FaultyFileAccess::Verdict::Shorten:
+        return write(Part(bytes));
+      case FaultyFileAccess::Verdict::Pass:
+        break;
+    }
+    return write(bytes);
+  }
+
   // The first half of a span, or all of a span of one byte.
   template <typename T>
   static std::span<T> Part(std::span<T> bytes) {
@@ -78,10 +105,18 @@ const char* CallName(CallKind kind) {
       return "read";
     case CallKind::Write:
       return "write";
+    case CallKind::Permissions:
+      return "permissions";
+    case CallKind::SetPermissions:
+      return "set permissions";
     case CallKind::Flush:
       return "flush";
     case CallKind::Close:
       return "close";
+    case CallKind::ResolveLink:
+      return "resolve link";
+    case CallKind::ListFolder:
+      return "list folder";
     case CallKind::Rename:
       return "rename";
     case CallKind::Remove:
@@ -133,6 +168,19 @@ std::error_code FaultyFileAccess::Open(const std::filesystem::path& path, OpenMo
 }
 
 PathKind FaultyFileAccess::KindOf(const std::filesystem::path& path) { return inner_.KindOf(path); }
+
+std::error_code FaultyFileAccess::ResolveLink(const std::filesystem::path& path,
+                                              std::filesystem::path& target) {
+  if (Count(CallKind::ResolveLink) == Verdict::Fail) return InjectedError();
+  return inner_.ResolveLink(path, target);
+}
+
+std::error_code FaultyFileAccess::ListFolder(const std::filesystem::path& folder,
+                                             std::string_view prefix,
+                                             std::vector<FolderEntry>& entries) {
+  if (Count(CallKind::ListFolder) == Verdict::Fail) return InjectedError();
+  return inner_.ListFolder(folder, prefix, entries);
+}
 
 std::error_code FaultyFileAccess::Rename(const std::filesystem::path& from,
                                          const std::filesystem::path& to) {

@@ -10,7 +10,22 @@
 namespace kerbwise::testing {
 
 // The calls of the file-access layer that can go wrong (KindOf cannot fail).
-enum class CallKind { Open, Size, Read, Write, Flush, Close, Rename, Remove, FlushFolder };
+// A write in order counts as a write.
+enum class CallKind {
+  Open,
+  Size,
+  Read,
+  Write,
+  Permissions,
+  SetPermissions,
+  Flush,
+  Close,
+  ResolveLink,
+  ListFolder,
+  Rename,
+  Remove,
+  FlushFolder,
+};
 const char* CallName(CallKind kind);
 
 enum class FaultEffect {
@@ -44,6 +59,10 @@ class FaultyFileAccess final : public FileAccess {
   std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                        std::unique_ptr<OpenFile>& file) override;
   PathKind KindOf(const std::filesystem::path& path) override;
+  std::error_code ResolveLink(const std::filesystem::path& path,
+                              std::filesystem::path& target) override;
+  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
+                             std::vector<FolderEntry>& entries) override;
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& path) override;

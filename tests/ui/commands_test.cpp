@@ -7,10 +7,10 @@
 
 #include "support/byte_image.h"
 #include "support/window_driver.h"
-#include "trackfiles/fb_text_export.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 
 namespace kerbwise::testing {
 namespace {
