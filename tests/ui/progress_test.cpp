@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "support/byte_image.h"
+#include "support/forwarding_file_access.h"
 #include "support/window_driver.h"
 #include "ui/grid.h"
 #include "ui/qt_progress_dialog.h"
@@ -29,7 +30,7 @@ std::filesystem::path WriteLongObjectFile(const WindowDriver& driver, const std:
 }
 
 // The machine's file system, noting the override cursor whenever a file is opened.
-class CursorWatchingFileAccess final : public FileAccess {
+class CursorWatchingFileAccess final : public ForwardingFileAccess {
  public:
   std::vector<int> cursors;
 
@@ -37,20 +38,7 @@ class CursorWatchingFileAccess final : public FileAccess {
                        std::unique_ptr<OpenFile>& file) override {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     cursors.push_back(cursor != nullptr ? int(cursor->shape()) : kNoCursor);
-    return SystemFileAccess().Open(path, mode, file);
-  }
-  PathKind KindOf(const std::filesystem::path& path) override {
-    return SystemFileAccess().KindOf(path);
-  }
-  std::error_code Rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
-    return SystemFileAccess().Rename(from, to);
-  }
-  std::error_code Remove(const std::filesystem::path& path) override {
-    return SystemFileAccess().Remove(path);
-  }
-  std::error_code FlushFolder(const std::filesystem::path& folder) override {
-    return SystemFileAccess().FlushFolder(folder);
+    return ForwardingFileAccess::Open(path, mode, file);
   }
 };
 
