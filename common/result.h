@@ -22,6 +22,9 @@ enum class FailureKind {
   CellNotANumber,      // a cell to export is not a number as a whole
   CannotWrite,         // writing the FB block, flushing or closing the file failed
   CannotExport,        // creating, writing or putting in place an FB text file failed
+  JournalMismatch,     // a write journal beside the file does not fit the file as it is now
+  JournalInTheWay,     // the journal of an earlier write is still there and cannot be cleared
+  CannotFinishWrite,   // a write cut short, found by its journal, could not be completed
 };
 
 struct Failure {

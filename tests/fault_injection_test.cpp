@@ -3,6 +3,7 @@
 // reported failure that left the file as the promise of that operation says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_text_export.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
@@ -53,6 +55,9 @@ struct Scenario {
   // Whether an error from any call must fail the operation. A read that has all its bytes
   // loses nothing when closing the file then fails.
   bool everyErrorMatters = true;
+  // Files and folders whose calls may fail without failing the operation: the write's journal
+  // and the flush of its folder, which the write goes without when they cannot be made.
+  std::vector<std::filesystem::path> optionalPaths = {};
 };
 
 struct Tally {
@@ -90,12 +95,15 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
       files.Arm({call, kind.effect, kind.error});
       const Status result = scenario.act();
       const auto hit = files.Hit();
+      const bool optional =
+          hit && std::count(scenario.optionalPaths.begin(), scenario.optionalPaths.end(),
+                            files.CallPaths()[call - 1]) > 0;
       files.Arm({});
       ++tally.runs;
 
       const bool errorHit =
           hit && kind.effect != FaultEffect::ShortWrite && kind.effect != FaultEffect::ShortRead;
-      if (errorHit && (scenario.everyErrorMatters || *hit != CallKind::Close)) {
+      if (errorHit && !optional && (scenario.everyErrorMatters || *hit != CallKind::Close)) {
         EXPECT_FALSE(result.ok()) << "an error at " << CallName(*hit) << " was not reported";
       }
       if (!errorHit) {
@@ -165,7 +173,14 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                               EXPECT_EQ(again.failure().kind, FailureKind::WriteUnfinished);
                               EXPECT_EQ(ReadBytes(path), bytes);
                             }
-                          }};
+                            // A write that broke off left its journal, from which the next read
+                            // completes it; no journal stays.
+                            EXPECT_TRUE(FbWorkspace().ReadFb(path).ok());
+                            EXPECT_EQ(ReadBytes(path), expected);
+                            EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+                          },
+                          true,
+                          {WriteJournalPath(path), dir.Path()}};
   const Tally tally = RunWithEveryFault(files, scenario);
   EXPECT_GT(tally.failedAt.count("write"), 0u);
   EXPECT_GT(tally.failedAt.count("flush"), 0u);

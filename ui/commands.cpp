@@ -44,12 +44,12 @@ void Commands::GetTrackLength() {
 
 void Commands::ReadFbValues() {
   if (!ChooseToOpen("3DO|*.3do|")) return;
-  const Result<double> count = workspace_.ReadFb(LastChosenPath_);
+  const Result<FbRead> count = workspace_.ReadFb(LastChosenPath_);
   if (!count.ok()) {
     Report(count.failure());
     return;
   }
-  targets_.Label2->SetCaption(Text(NumberText(count.value())) + " FB Records");
+  targets_.Label2->SetCaption(Text(NumberText(count.value().recordCount)) + " FB Records");
   targets_.Grid1->TableChanged();
   GoToLastValueCell();
   targets_.Command3->setEnabled(true);
@@ -58,6 +58,9 @@ void Commands::ReadFbValues() {
   targets_.Label4->show();
   targets_.Label6->show();
   targets_.Form1->setWindowTitle(targets_.Form1->windowTitle() + " " + LastChosenTitle_);
+  if (count.value().completedInterruptedWrite) {
+    messages_.Show("Kerbwise", Text(CompletedWriteMessage(LastChosenPath_)), MessageIcon::Warning);
+  }
 }
 
 void Commands::WriteFbValues() {
