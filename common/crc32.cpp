@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint32_t kPolynomial = 0xEDB88320U;
 
 // The remainder of each byte value, so that the checksum takes a byte at a time.
-constexpr std::array<std::uint32_t, 256> kByteRemainders = [] {
+constexpr std::array<std::uint32_t, 256> ByteRemainders() {
   std::array<std::uint32_t, 256> table{};
   for (std::uint32_t byte = 0; byte < table.size(); ++byte) {
     std::uint32_t remainder = byte;
@@ -18,7 +18,9 @@ constexpr std::array<std::uint32_t, 256> kByteRemainders = [] {
     table[byte] = remainder;
   }
   return table;
-}();
+}
+
+constexpr std::array<std::uint32_t, 256> kByteRemainders = ByteRemainders();
 
 }  // namespace
 
