@@ -123,6 +123,22 @@ Layout CutShortIn(const TempDir& dir, std::size_t keptBytes) {
   return {file, WriteJournalPath(file)};
 }
 
+TEST(JournalName, TheLongestFileNameHasAJournalThatCompletesItsWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
+#endif
+  const TempDir dir;
+  const auto file = dir.Write(std::string(251, 'x') + ".3do", kOld);
+  CutShortWrite(file, NewWords(), 4);
+  EXPECT_TRUE(std::filesystem::exists(WriteJournalPath(file)));
+  EXPECT_EQ(dir.Names().size(), 2u);
+  const auto read = FbWorkspace().ReadFb(file);
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(read.value().completedInterruptedWrite);
+  EXPECT_EQ(ReadBytes(file), TrackObjectFile().Fill(12).FbBlock(NewWords()).Fill(12).bytes);
+  EXPECT_EQ(dir.Names().size(), 1u);
+}
+
 struct MismatchCase {
   const char* name;
   std::function<void(const Layout&)> change;
