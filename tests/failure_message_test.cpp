@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureMessage, ACompletedWriteNamesTheFileWhatHappenedWhatChangedAndWhatToDo) {
   const std::string message = CompletedWriteMessage("/x/t.3do");
   for (const std::string phrase :
-       {"An earlier write to \"/x/t.3do\" was cut short, by a crash or a power loss",
+       {"An earlier write to \"/x/t.3do\" was cut short, by a crash, a power loss or a disk error",
         "has now been completed", "holds all the values of that write",
         "Check them before you write again"}) {
     EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;

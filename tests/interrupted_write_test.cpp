@@ -3,6 +3,7 @@
 // as it was or exactly the block the write meant, and no journal is left.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -83,6 +84,7 @@ std::vector<std::pair<std::string, Fault>> CrashesAt(const std::vector<CallKind>
 }
 
 struct Tally {
+  int calls = 0;
   int runs = 0;
   int old = 0;        // the read found the block as it was
   int edited = 0;     // the read found the block as the write meant it
@@ -109,32 +111,42 @@ void ExpectTheNextReadSettlesIt(const TempDir& dir, const std::filesystem::path&
   tally.completed += read.value().completedInterruptedWrite;
 }
 
-TEST(InterruptedWrite, ACrashAnywhereInAWriteLeavesTheOldBlockOrTheNewOneAndNoJournal) {
-  const TempDir dir;
-  const auto path = dir.Path() / "track.3do";
-  FaultyFileAccess files;
-  // Reads the old file, edits every value and writes with `fault`; the calls of the write.
-  const auto writeWith = [&](Fault fault) {
-    WriteBytes(path, kOld);
-    FbWorkspace workspace(files);
-    files.Arm({});
-    EXPECT_TRUE(workspace.ReadFb(path).ok());
-    EditEveryValue(workspace.Table());
-    files.Arm(fault);
-    const Status written = workspace.WriteFb(path);
-    EXPECT_TRUE(written.ok() || fault.call != 0);
-    return files.Calls();
-  };
-  const auto calls = writeWith({});
-  ASSERT_EQ(ReadBytes(path), kEdited);
-
-  Tally tally;
-  for (const auto& [name, fault] : CrashesAt(calls)) {
-    SCOPED_TRACE(name);
-    writeWith(fault);
-    ExpectTheNextReadSettlesIt(dir, path, tally);
+class InterruptedWrite : public ::testing::Test {
+ protected:
+  // Runs `run` once without a fault, which must leave the edited block, then with each crash
+  // its calls can meet, each followed by a fresh read.
+  Tally CrashAtEveryCall(const std::function<std::vector<CallKind>(Fault)>& run) {
+    const auto calls = run({});
+    EXPECT_EQ(ReadBytes(path_), kEdited);
+    Tally tally;
+    tally.calls = static_cast<int>(calls.size());
+    for (const auto& [name, fault] : CrashesAt(calls)) {
+      SCOPED_TRACE(name);
+      run(fault);
+      ExpectTheNextReadSettlesIt(dir_, path_, tally);
+    }
+    return tally;
   }
-  std::cout << "[ figures  ] a write of " << kRecords << " records, " << calls.size()
+
+  const TempDir dir_;
+  const std::filesystem::path path_ = dir_.Path() / "track.3do";
+  FaultyFileAccess files_;
+};
+
+TEST_F(InterruptedWrite, ACrashAnywhereInAWriteLeavesTheOldBlockOrTheNewOneAndNoJournal) {
+  // Reads the old file, edits every value and writes with `fault`.
+  const Tally tally = CrashAtEveryCall([&](Fault fault) {
+    WriteBytes(path_, kOld);
+    FbWorkspace workspace(files_);
+    files_.Arm({});
+    EXPECT_TRUE(workspace.ReadFb(path_).ok());
+    EditEveryValue(workspace.Table());
+    files_.Arm(fault);
+    const Status written = workspace.WriteFb(path_);
+    EXPECT_TRUE(written.ok() || fault.call != 0);
+    return files_.Calls();
+  });
+  std::cout << "[ figures  ] a write of " << kRecords << " records, " << tally.calls
             << " calls: " << tally.runs << " crashes; the next read found the old block "
             << tally.old << " times, the new one " << tally.edited << " times, " << tally.completed
             << " of them by completing the write\n";
@@ -143,28 +155,16 @@ TEST(InterruptedWrite, ACrashAnywhereInAWriteLeavesTheOldBlockOrTheNewOneAndNoJo
   EXPECT_GT(tally.old, 0);
 }
 
-TEST(InterruptedWrite, ACrashWhileAReadCompletesAWriteLeavesItForTheNextRead) {
-  const TempDir dir;
-  const auto path = dir.Path() / "track.3do";
-  FaultyFileAccess files;
-  const auto readWith = [&](Fault fault) {
-    WriteBytes(path, kOld);
-    CutShortWrite(path, EditedWords(), 4096);
-    files.Arm(fault);
-    const auto read = FbWorkspace(files).ReadFb(path);
+TEST_F(InterruptedWrite, ACrashWhileAReadCompletesAWriteLeavesItForTheNextRead) {
+  const Tally tally = CrashAtEveryCall([&](Fault fault) {
+    WriteBytes(path_, kOld);
+    CutShortWrite(path_, EditedWords(), 4096);
+    files_.Arm(fault);
+    const auto read = FbWorkspace(files_).ReadFb(path_);
     EXPECT_TRUE(read.ok() || fault.call != 0);
     EXPECT_TRUE(!read.ok() || read.value().completedInterruptedWrite);
-    return files.Calls();
-  };
-  const auto calls = readWith({});
-  ASSERT_EQ(ReadBytes(path), kEdited);
-
-  Tally tally;
-  for (const auto& [name, fault] : CrashesAt(calls)) {
-    SCOPED_TRACE(name);
-    readWith(fault);
-    ExpectTheNextReadSettlesIt(dir, path, tally);
-  }
+    return files_.Calls();
+  });
   EXPECT_EQ(tally.edited, tally.runs);
   EXPECT_GT(tally.completed, 0);
 }

@@ -168,8 +168,8 @@ std::string FailureMessage(const Failure& failure) {
                      "the grid.");
     case FailureKind::CannotFinishWrite:
       return Compose("An earlier write to " + file +
-                         " was cut short, by a crash or a power loss, and it could not be "
-                         "completed now",
+                         " was cut short, by a crash, a power loss or a disk error, and it could "
+                         "not be completed now",
                      Explain(failure, "Check the file and its disk, then read it again."),
                      "Nothing was read, and the file may hold new FB values next to old ones; its "
                      "write journal " +
@@ -181,9 +181,9 @@ std::string FailureMessage(const Failure& failure) {
 
 std::string CompletedWriteMessage(const std::filesystem::path& path) {
   return "An earlier write to " + Quoted(path) +
-         " was cut short, by a crash or a power loss, and has now been completed from its write "
-         "journal: the file's FB block holds all the values of that write.\n\nThe grid shows "
-         "those values. Check them before you write again.";
+         " was cut short, by a crash, a power loss or a disk error, and has now been completed "
+         "from its write journal: the file's FB block holds all the values of that write.\n\nThe "
+         "grid shows those values. Check them before you write again.";
 }
 
 }  // namespace kerbwise

@@ -40,7 +40,8 @@ class FbWorkspace {
   // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
   // names the first cell that cannot be stored. The file must still hold the block exactly
   // as last read or written (BlockChanged otherwise, or WriteUnfinished when the last write
-  // broke off and left the block unknown). The table is never changed.
+  // broke off and left the block unknown), with no earlier write's journal in the way
+  // (JournalInTheWay). The table is never changed.
   Status WriteFb(const std::filesystem::path& path);
 
   FbTable& Table() { return table_; }
