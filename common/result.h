@@ -23,6 +23,9 @@ enum class FailureKind {
   CannotWrite,         // writing the FB block, flushing or closing the file failed
   CannotExport,        // creating, writing or putting in place an FB text file failed
   ExportNotDurable,    // an FB text file is in place, but its folder's names could not be flushed
+  JournalMismatch,     // a write journal beside the file does not fit the file as it is now
+  JournalInTheWay,     // the journal of an earlier write is still there and cannot be cleared
+  CannotFinishWrite,   // a write cut short, found by its journal, could not be completed
 };
 
 struct Failure {

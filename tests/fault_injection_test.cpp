@@ -13,6 +13,7 @@
 #include "support/faulty_file_access.h"
 #include "support/null_device.h"
 #include "support/temp_dir.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
@@ -57,6 +58,9 @@ struct Scenario {
   // The calls whose error need not fail the operation. A read that has all its bytes loses
   // nothing when closing the file then fails.
   std::vector<CallKind> mayPass = {};
+  // Files and folders whose calls may fail without failing the operation: the write's journal
+  // and the flush of its folder, which the write goes without when they cannot be made.
+  std::vector<std::filesystem::path> optionalPaths = {};
 };
 
 struct Tally {
@@ -94,13 +98,17 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
       files.Arm({call, kind.effect, kind.error});
       const Status result = scenario.act();
       const auto hit = files.Hit();
+      const bool optional =
+          hit && std::count(scenario.optionalPaths.begin(), scenario.optionalPaths.end(),
+                            files.CallPaths()[call - 1]) > 0;
       files.Arm({});
       ++tally.runs;
 
       const bool errorHit =
           hit && kind.effect != FaultEffect::ShortWrite && kind.effect != FaultEffect::ShortRead;
-      if (errorHit && std::find(scenario.mayPass.begin(), scenario.mayPass.end(), *hit) ==
-                          scenario.mayPass.end()) {
+      if (errorHit && !optional &&
+          std::find(scenario.mayPass.begin(), scenario.mayPass.end(), *hit) ==
+              scenario.mayPass.end()) {
         EXPECT_FALSE(result.ok()) << "an error at " << CallName(*hit) << " was not reported";
       }
       if (!errorHit) {
@@ -170,7 +178,14 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                               EXPECT_EQ(again.failure().kind, FailureKind::WriteUnfinished);
                               EXPECT_EQ(ReadBytes(path), bytes);
                             }
-                          }};
+                            // A write that broke off left its journal, from which the next read
+                            // completes it; no journal stays.
+                            EXPECT_TRUE(FbWorkspace().ReadFb(path).ok());
+                            EXPECT_EQ(ReadBytes(path), expected);
+                            EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+                          },
+                          {},
+                          {WriteJournalPath(path), dir.Path()}};
   const Tally tally = RunWithEveryFault(files, scenario);
   EXPECT_GT(tally.failedAt.count("write"), 0u);
   EXPECT_GT(tally.failedAt.count("flush"), 0u);

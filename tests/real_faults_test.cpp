@@ -16,7 +16,9 @@
 
 #include "support/byte_image.h"
 #include "support/child_process.h"
+#include "support/interrupted_write.h"
 #include "support/temp_dir.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
@@ -498,6 +500,101 @@ TEST(RealFaults, AnExportOntoADiskThatCannotBeWrittenToSaysToChooseAnotherFolder
     EXPECT_NE(reply.find(phrase), std::string::npos) << reply << "\nlacks: " << phrase;
   }
   EXPECT_EQ(reply.find("Copy the file"), std::string::npos) << reply;
+}
+
+// The values a write that was cut short meant for the two records of kTrackObject.
+std::vector<std::int32_t> CutShortWords() {
+  auto words = Records(2);
+  for (auto& word : words) word += 100 * 19685;
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, RealFaultTest,
+    ::testing::Values(RealFaultCase{
+        "CutShortWriteToAFileMadeReadOnly",
+        [](const TempDir& dir) {
+          const auto path = dir.Write("track.3do", kTrackObject);
+          testing::CutShortWrite(path, CutShortWords(), 4);
+          const auto before = ReadBytes(path);
+          std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+          Outcome outcome =
+              AsUnprivilegedUser([&] { return OutcomeOf(FbWorkspace().ReadFb(path)); });
+          outcome.file = path;
+          outcome.before = before;
+          EXPECT_TRUE(std::filesystem::exists(WriteJournalPath(path)));
+          return outcome;
+        },
+        FailureKind::CannotFinishWrite,
+        {"was cut short", "could not be completed now: you do not have permission",
+         "may hold new FB values next to old ones", "was kept"}}),
+    [](const auto& test) { return test.param.name; });
+
+// A folder that its owner and others may enter and read but not write, with a track object
+// file in it that anyone may write.
+std::filesystem::path FileInAFolderThatCannotBeWritten(const TempDir& dir) {
+  const auto folder = dir.Path() / "locked";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "track.3do";
+  WriteBytes(path, kTrackObject);
+  return path;
+}
+
+void LockFolderOf(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read |
+                                         perms::group_write | perms::others_read |
+                                         perms::others_write);
+  std::filesystem::permissions(path.parent_path(), perms::owner_read | perms::owner_exec |
+                                                       perms::group_read | perms::group_exec |
+                                                       perms::others_read | perms::others_exec);
+}
+
+TEST(RealFaults, AWriteInAFolderThatCannotBeWrittenGoesOnWithoutAJournal) {
+  const TempDir dir;
+  const auto path = FileInAFolderThatCannotBeWritten(dir);
+  LockFolderOf(path);
+  const Outcome outcome = AsUnprivilegedUser([&] {
+    FbWorkspace workspace;
+    const auto read = workspace.ReadFb(path);
+    if (!read.ok()) return OutcomeOf(read);
+    workspace.Table().SetCell(1, 2, "55");
+    return OutcomeOf(workspace.WriteFb(path));
+  });
+  EXPECT_TRUE(outcome.ok) << outcome.message;
+  auto expected = kTrackObject;
+  WriteWord(&expected[24], 55 * 19685);
+  EXPECT_EQ(ReadBytes(path), expected);
+  EXPECT_EQ(dir.Names("locked"), std::vector<std::string>{"track.3do"});
+}
+
+// A journal that a read can act on but not remove: the read completes the write, and a later
+// write, which must not leave that journal beside its own values, is refused and says why.
+TEST(RealFaults, AJournalInAFolderMadeReadOnlyIsCompletedThenStandsInTheWay) {
+  const TempDir dir;
+  const auto path = FileInAFolderThatCannotBeWritten(dir);
+  testing::CutShortWrite(path, CutShortWords(), 4);
+  LockFolderOf(path);
+  const Outcome outcome = AsUnprivilegedUser([&] {
+    FbWorkspace workspace;
+    const auto read = workspace.ReadFb(path);
+    if (!read.ok()) return OutcomeOf(read);
+    if (!read.value().completedInterruptedWrite) {
+      return Outcome{false, FailureKind::NoFbBlock, "the read did not complete the write"};
+    }
+    workspace.Table().SetCell(1, 2, "55");
+    return OutcomeOf(workspace.WriteFb(path));
+  });
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.kind, FailureKind::JournalInTheWay) << outcome.message;
+  EXPECT_NE(outcome.message.find("could not be removed: you do not have permission"),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(ReadBytes(path), TrackObjectFile().Fill(12).FbBlock(CutShortWords()).Fill(12).bytes);
+  EXPECT_EQ(dir.Names("locked"),
+            (std::vector<std::string>{".track.3do.kerbwise-journal", "track.3do"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "common/word.h"
+#include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 namespace {
@@ -146,10 +147,15 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
+  const auto journal =
+      PutWriteJournal(files, path, {size, place, std::span(onDisk).subspan(kHeaderBytes), area});
+  if (!journal.ok()) return journal.failure();
   std::error_code error = WriteExactly(*file, place.FbDataPos, area);
   if (!error) error = file->Flush();
   if (!error) error = file->Close();
+  // The journal of a write that failed stays, so that the next read completes the write.
   if (error) return Failure{FailureKind::CannotWrite, path, error};
+  if (journal.value()) RemoveWriteJournal(files, path);
   return Done{};
 }
 

@@ -69,7 +69,9 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
 // Before writing it checks the magic (NotTrackObjectFile) and that the marker, the count and
 // the record area in the file are still exactly `stored` (BlockChanged otherwise); nothing is
-// written when either check fails. `words` must hold stored.place.FbWordCount words.
+// written when either check fails. A journal beside the file covers the write itself (see
+// write_journal.h): JournalInTheWay, with nothing written, when an earlier write's journal
+// stands in its way. `words` must hold stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
                     std::span<const std::int32_t> words);
 

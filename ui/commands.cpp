@@ -54,7 +54,7 @@ void Commands::GetTrackLength() {
 
 void Commands::ReadFbValues() {
   if (!ChooseToOpen("3DO|*.3do|")) return;
-  const Result<double> count = Waiting([this] {
+  const Result<FbRead> count = Waiting([this] {
     progress_.Start(*targets_.Form1, "Reading the FB values of " + LastChosenTitle_);
     auto read = workspace_.ReadFb(LastChosenPath_, &progress_);
     progress_.Finish();
@@ -67,7 +67,7 @@ void Commands::ReadFbValues() {
     Report(count.failure());
     return;
   }
-  targets_.Label2->SetCaption(Text(NumberText(count.value())) + " FB Records");
+  targets_.Label2->SetCaption(Text(NumberText(count.value().recordCount)) + " FB Records");
   targets_.Grid1->TableChanged();
   targets_.Grid1->ClearEditMarks();
   GoToLastValueCell();
@@ -77,6 +77,9 @@ void Commands::ReadFbValues() {
   targets_.Label4->show();
   targets_.Label6->show();
   targets_.Form1->setWindowTitle(targets_.Form1->windowTitle() + " " + LastChosenTitle_);
+  if (count.value().completedInterruptedWrite) {
+    messages_.Show("Kerbwise", Text(CompletedWriteMessage(LastChosenPath_)), MessageIcon::Warning);
+  }
 }
 
 void Commands::WriteFbValues() {

@@ -1,6 +1,7 @@
 #include "workspace/failure_message.h"
 
 #include "trackfiles/file_access.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -72,6 +73,11 @@ std::string Compose(const std::string& what, const Explanation& explanation,
                     const std::string& consequence) {
   const std::string reason = explanation.reason.empty() ? "" : ": " + explanation.reason;
   return what + reason + ".\n\n" + consequence + " " + explanation.advice;
+}
+
+// The journal beside a track object file, by its name alone: it lies in the file's folder.
+std::string JournalName(const std::filesystem::path& path) {
+  return Quoted(WriteJournalPath(path).filename());
 }
 
 std::string CellName(const Failure& failure) {
@@ -158,8 +164,40 @@ std::string FailureMessage(const Failure& failure) {
                          ", but the disk could not confirm that it has stored the file's new name",
                      Explain(failure, "Check the disk, then export again."),
                      "The file holds the new values, but might not after a power failure.");
+    case FailureKind::JournalMismatch:
+      return "The file " + file + " has a write journal beside it, " + JournalName(failure.path) +
+             ", that does not fit the file as it is now: it was left by a write that was cut "
+             "short, to another file of this name or to this file before it was changed, or it "
+             "was made by another version of this program.\n\nNothing was read, and neither the "
+             "file nor the journal was changed; the grid stays as it was. If that earlier write "
+             "is no longer wanted, delete the journal, then read the file again.";
+    case FailureKind::JournalInTheWay:
+      return Compose("The FB values were not written to " + file + ": the write journal " +
+                         JournalName(failure.path) + " of an earlier write to it is still there" +
+                         (failure.error ? ", and it could not be removed" : ""),
+                     Explain(failure,
+                             "Read the file again, which completes or clears that earlier "
+                             "write, then write."),
+                     "Nothing was written and the file was not changed; your edits are still in "
+                     "the grid.");
+    case FailureKind::CannotFinishWrite:
+      return Compose("An earlier write to " + file +
+                         " was cut short, by a crash, a power loss or a disk error, and it could "
+                         "not be completed now",
+                     Explain(failure, "Check the file and its disk, then read it again."),
+                     "Nothing was read, and the file may hold new FB values next to old ones; its "
+                     "write journal " +
+                         JournalName(failure.path) +
+                         " was kept, so that the next read tries again.");
   }
   return "The operation on " + file + " failed.";
+}
+
+std::string CompletedWriteMessage(const std::filesystem::path& path) {
+  return "An earlier write to " + Quoted(path) +
+         " was cut short, by a crash, a power loss or a disk error, and has now been completed "
+         "from its write journal: the file's FB block holds all the values of that write.\n\nThe "
+         "grid shows those values. Check them before you write again.";
 }
 
 }  // namespace kerbwise

@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "trackfiles/track_file.h"
+#include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 
@@ -17,7 +18,9 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
   return Done{};
 }
 
-Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
+Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
+  const auto journal = SettleWriteJournal(files_, path);
+  if (!journal.ok()) return journal.failure();
   FbScanOptions options;
   options.progress = progress;
   auto block = ReadFbBlock(files_, path, options);
@@ -42,7 +45,7 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   readWords_ = block.value().words;
   stored_ = block.value();
   unfinishedWrite_ = false;
-  return static_cast<double>(records);
+  return FbRead{static_cast<double>(records), journal.value() == JournalOutcome::CompletedWrite};
 }
 
 Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
