@@ -1,8 +1,10 @@
-// The program: the main window, run until it is closed.
+// The program: the main window, run until it is closed; with any argument, only the answer to
+// --help or --version, or an error.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
@@ -30,6 +32,7 @@ bool NoDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1) return kerbwise::AnswerCommandLine(argc, argv);
   if (NoDisplay()) {
     std::fputs(
         "kerbwise: no display to open the window on (neither DISPLAY nor "

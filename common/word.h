@@ -5,7 +5,8 @@
 namespace kerbwise {
 
 // Every number in the track files is a 32-bit signed integer stored least significant byte
-// first. These two helpers are the only place that turns bytes into words and back.
+// first. These two helpers turn bytes into words and back; only the block scan, which compares
+// whole words as the machine loads them, has a constant of its own in the machine's order.
 inline std::int32_t ReadWord(const std::uint8_t* bytes) {
   const std::uint32_t value = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8U) |
                               (std::uint32_t{bytes[2]} << 16U) | (std::uint32_t{bytes[3]} << 24U);

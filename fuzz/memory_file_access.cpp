@@ -33,12 +33,24 @@ class MemoryFile final : public OpenFile {
     return {};
   }
 
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+    const std::error_code error = WriteAt(end_, bytes, done);
+    end_ += done;
+    return error;
+  }
+
+  std::error_code Permissions(FilePermissions& permissions) override {
+    permissions = {};
+    return {};
+  }
+  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override { return {}; }
   std::error_code Flush() override { return {}; }
   std::error_code Close() override { return {}; }
 
  private:
   std::vector<std::uint8_t>& bytes_;
   bool writable_;
+  std::uint64_t end_ = 0;  // where the last write in order ended
 };
 
 }  // namespace
@@ -46,12 +58,31 @@ class MemoryFile final : public OpenFile {
 std::error_code MemoryFileAccess::Open(const std::filesystem::path& path, OpenMode mode,
                                        std::unique_ptr<OpenFile>& file) {
   auto found = files.find(path);
-  if (mode == OpenMode::CreateNew) {
+  if (mode == OpenMode::CreateNew || mode == OpenMode::CreatePrivate) {
     if (found != files.end()) return std::make_error_code(std::errc::file_exists);
     found = files.emplace(path, std::vector<std::uint8_t>{}).first;
   }
   if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
   file = std::make_unique<MemoryFile>(found->second, mode != OpenMode::Read);
+  return {};
+}
+
+std::error_code MemoryFileAccess::ResolveLink(const std::filesystem::path& path,
+                                              std::filesystem::path& target) {
+  target = path;
+  return {};
+}
+
+std::error_code MemoryFileAccess::ListFolder(const std::filesystem::path& folder,
+                                             std::string_view prefix,
+                                             std::vector<FolderEntry>& entries) {
+  entries.clear();
+  const auto now = std::chrono::system_clock::now();
+  for (const auto& [path, bytes] : files) {
+    if (path.parent_path() == folder && path.filename().string().starts_with(prefix)) {
+      entries.push_back({path.filename(), now});
+    }
+  }
   return {};
 }
 

@@ -118,8 +118,60 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{
             "ExportToAPipeNobodyReads",
             {FailureKind::CannotExport, "/x/p", Error(std::errc::no_such_device_or_address)},
-            {"nothing is taking data from it", "named pipe", "Choose a file"}}),
+            {"nothing is taking data from it", "named pipe", "Choose a file"}},
+        MessageCase{"ExportToAPipeWhoseReaderStopped",
+                    {FailureKind::CannotExport, "/x/p", Error(std::errc::broken_pipe)},
+                    {"the program reading from it stopped before it had taken everything",
+                     "takes all of it"}},
+        MessageCase{"ExportOnReadOnlyDisk",
+                    {FailureKind::CannotExport, "/x/t.fb", Error(std::errc::read_only_file_system)},
+                    {"a disk that cannot be written to",
+                     "Choose a folder on a disk that can be written to, then export again"}},
+        MessageCase{"ExportNotDurable",
+                    {FailureKind::ExportNotDurable, "/x/t.fb", Error(std::errc::io_error)},
+                    {"were exported to", "could not confirm that it has stored the file's new name",
+                     "input/output error", "holds the new values", "power failure",
+                     "Check the disk, then export again"}},
+        MessageCase{"JournalMismatch",
+                    {FailureKind::JournalMismatch, "/x/t.3do"},
+                    {"has a write journal beside it, \".t.3do.kerbwise-journal\", that does not "
+                     "fit the file as it is now",
+                     "another file of this name", "neither the file nor the journal was changed",
+                     "delete the journal, then read the file again"}},
+        MessageCase{
+            "JournalInTheWay",
+            {FailureKind::JournalInTheWay, "/x/t.3do"},
+            {"were not written to \"/x/t.3do\": the write journal "
+             "\".t.3do.kerbwise-journal\" of an earlier write to it is still there.",
+             "Nothing was written and the file was not changed", "your edits are still in the grid",
+             "Read the file again, which completes or clears that earlier write"}},
+        MessageCase{"JournalInTheWayThatCannotBeRemoved",
+                    {FailureKind::JournalInTheWay, "/x/t.3do", Error(std::errc::permission_denied)},
+                    {"is still there, and it could not be removed: you do not have permission",
+                     "Nothing was written", "may read and change the file and the folder"}},
+        MessageCase{
+            "CannotFinishWriteReadOnly",
+            {FailureKind::CannotFinishWrite, "/x/t.3do", Error(std::errc::permission_denied)},
+            {"An earlier write to \"/x/t.3do\" was cut short",
+             "could not be completed now: you do not have permission",
+             "may hold new FB values next to old ones",
+             "\".t.3do.kerbwise-journal\" was kept, so that the next read tries again",
+             "may read and change the file"}},
+        MessageCase{
+            "CannotFinishWriteInputOutputError",
+            {FailureKind::CannotFinishWrite, "/x/t.3do", Error(std::errc::io_error)},
+            {"input/output error", "was kept", "Check the file and its disk, then read it again"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(FailureMessage, ACompletedWriteNamesTheFileWhatHappenedWhatChangedAndWhatToDo) {
+  const std::string message = CompletedWriteMessage("/x/t.3do");
+  for (const std::string phrase :
+       {"An earlier write to \"/x/t.3do\" was cut short, by a crash, a power loss or a disk error",
+        "has now been completed", "holds all the values of that write",
+        "Check them before you write again"}) {
+    EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
+  }
+}
 
 }  // namespace
 }  // namespace kerbwise

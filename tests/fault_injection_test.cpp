@@ -3,6 +3,7 @@
 // reported failure that left the file as the promise of that operation says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -10,8 +11,11 @@
 
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
+#include "support/null_device.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_text_export.h"
+#include "trackfiles/write_journal.h"
+#include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
@@ -44,15 +48,19 @@ constexpr FaultKind kFaultKinds[] = {
 };
 
 // One operation to put faults in: `prepare` runs without faults before each attempt, `act` is
-// the operation with the fault armed, and `check` looks at what it left behind.
+// the operation with the fault armed, and `check` looks at what it left behind, knowing which
+// kind of call the fault acted on, if any.
 struct Scenario {
   const char* name;
   std::function<void()> prepare;
   std::function<Status()> act;
-  std::function<void(const Status&)> check;
-  // Whether an error from any call must fail the operation. A read that has all its bytes
-  // loses nothing when closing the file then fails.
-  bool everyErrorMatters = true;
+  std::function<void(const Status&, std::optional<CallKind> hit)> check;
+  // The calls whose error need not fail the operation. A read that has all its bytes loses
+  // nothing when closing the file then fails.
+  std::vector<CallKind> mayPass = {};
+  // Files and folders whose calls may fail without failing the operation: the write's journal
+  // and the flush of its folder, which the write goes without when they cannot be made.
+  std::vector<std::filesystem::path> optionalPaths = {};
 };
 
 struct Tally {
@@ -80,7 +88,7 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
   const Status clean = scenario.act();
   tally.calls = static_cast<int>(files.Calls().size());
   EXPECT_TRUE(clean.ok()) << scenario.name << " fails without a fault";
-  scenario.check(clean);
+  scenario.check(clean, std::nullopt);
 
   for (int call = 1; call <= tally.calls; ++call) {
     for (const FaultKind& kind : kFaultKinds) {
@@ -90,12 +98,17 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
       files.Arm({call, kind.effect, kind.error});
       const Status result = scenario.act();
       const auto hit = files.Hit();
+      const bool optional =
+          hit && std::count(scenario.optionalPaths.begin(), scenario.optionalPaths.end(),
+                            files.CallPaths()[call - 1]) > 0;
       files.Arm({});
       ++tally.runs;
 
       const bool errorHit =
           hit && kind.effect != FaultEffect::ShortWrite && kind.effect != FaultEffect::ShortRead;
-      if (errorHit && (scenario.everyErrorMatters || *hit != CallKind::Close)) {
+      if (errorHit && !optional &&
+          std::find(scenario.mayPass.begin(), scenario.mayPass.end(), *hit) ==
+              scenario.mayPass.end()) {
         EXPECT_FALSE(result.ok()) << "an error at " << CallName(*hit) << " was not reported";
       }
       if (!errorHit) {
@@ -108,7 +121,7 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
         ++tally.failedAt[hit ? CallName(*hit) : "none"];
         EXPECT_EQ(result.failure().error, std::make_error_code(kind.error));
       }
-      scenario.check(result);
+      scenario.check(result, hit);
     }
   }
   std::cout << "[ figures  ] " << tally.Summary(scenario.name) << "\n";
@@ -147,7 +160,7 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                             workspace->Table().SetCell(3, 5, "-3");
                           },
                           [&] { return workspace->WriteFb(path); },
-                          [&](const Status& result) {
+                          [&](const Status& result, std::optional<CallKind> /*hit*/) {
                             const auto bytes = ReadBytes(path);
                             if (result.ok()) {
                               EXPECT_EQ(bytes, expected);
@@ -165,7 +178,14 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                               EXPECT_EQ(again.failure().kind, FailureKind::WriteUnfinished);
                               EXPECT_EQ(ReadBytes(path), bytes);
                             }
-                          }};
+                            // A write that broke off left its journal, from which the next read
+                            // completes it; no journal stays.
+                            EXPECT_TRUE(FbWorkspace().ReadFb(path).ok());
+                            EXPECT_EQ(ReadBytes(path), expected);
+                            EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+                          },
+                          {},
+                          {WriteJournalPath(path), dir.Path()}};
   const Tally tally = RunWithEveryFault(files, scenario);
   EXPECT_GT(tally.failedAt.count("write"), 0u);
   EXPECT_GT(tally.failedAt.count("flush"), 0u);
@@ -181,37 +201,127 @@ FbTable TwoRowTable() {
   return table;
 }
 
+const std::string kExportedText =
+    "002.0 003.0 004.0 005.0 \r\n"
+    "-002.3 -003.3 -004.3 -005.3 \r\n";
+
+struct ExportCase {
+  const char* name;
+  bool earlierFile;     // an earlier file at the target, to be left whole by a failure
+  bool throughLink;     // the path chosen is a symbolic link, in another folder, to the target
+  bool staleTemporary;  // an export broken off long ago left its temporary file beside the target
+};
+
 TEST(FaultInjection, AnExportEndsWithTheFileOrLeavesTheEarlierOneAndNoTemporaryFile) {
-  const std::string expected =
-      "002.0 003.0 004.0 005.0 \r\n"
-      "-002.3 -003.3 -004.3 -005.3 \r\n";
   const FbTable table = TwoRowTable();
-  for (const bool earlierFile : {true, false}) {
+  const ExportCase cases[] = {
+      {"ExportFb over an earlier file", true, false, false},
+      {"ExportFb to a new file", false, false, false},
+      {"ExportFb over an earlier file, beside a stale temporary file", true, false, true},
+#ifndef _WIN32
+      {"ExportFb through a symbolic link to an earlier file", true, true, false},
+      {"ExportFb through a symbolic link to no file yet", false, true, false},
+#endif
+  };
+  for (const ExportCase& c : cases) {
     const TempDir dir;
-    const auto path = dir.Path() / "track.fb";
+    std::filesystem::create_directory(dir.Path() / "files");
+    const auto target = dir.Path() / "files" / "track.fb";
+    const auto path = c.throughLink ? dir.Path() / "link.fb" : target;
+    if (c.throughLink) std::filesystem::create_symlink(target, path);
+    const auto stale = target.parent_path() / ".kerbwise-0123456789abcdef.tmp";
     const std::vector<std::uint8_t> earlier{'o', 'l', 'd', '\r', '\n'};
     FaultyFileAccess files;
     const Scenario scenario{
-        earlierFile ? "ExportFb over an earlier file" : "ExportFb to a new file",
+        c.name,
         [&] {
-          std::filesystem::remove(path);
-          if (earlierFile) WriteBytes(path, earlier);
+          std::filesystem::remove(target);
+          if (c.earlierFile) WriteBytes(target, earlier);
+          if (c.staleTemporary) {
+            WriteBytes(stale, {'x'});
+            std::filesystem::last_write_time(
+                stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+          }
         },
         [&] { return ExportFb(files, path, table); },
-        [&](const Status& result) {
-          if (result.ok()) {
-            EXPECT_EQ(testing::ReadText(path), expected);
-          } else if (earlierFile) {
-            EXPECT_EQ(ReadBytes(path), earlier);
+        [&](const Status& result, std::optional<CallKind> hit) {
+          // Tidying up stale temporary files may fail; the export does not.
+          if (hit == CallKind::ListFolder || hit == CallKind::Remove) {
+            EXPECT_TRUE(result.ok());
           }
-          const std::vector<std::string> left = result.ok() || earlierFile
-                                                    ? std::vector<std::string>{"track.fb"}
-                                                    : std::vector<std::string>{};
-          EXPECT_EQ(dir.Names(), left);
-        }};
+          // A failure to flush the folder comes after the rename: the text is in place.
+          const bool inPlace =
+              result.ok() || result.failure().kind == FailureKind::ExportNotDurable;
+          if (!result.ok()) {
+            EXPECT_EQ(result.failure().kind, hit == CallKind::FlushFolder
+                                                 ? FailureKind::ExportNotDurable
+                                                 : FailureKind::CannotExport);
+          }
+          if (inPlace) {
+            EXPECT_EQ(testing::ReadText(target), kExportedText);
+          } else if (c.earlierFile) {
+            EXPECT_EQ(ReadBytes(target), earlier);
+          }
+          if (c.throughLink) {
+            EXPECT_TRUE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{"files", "link.fb"}));
+          }
+          if (c.staleTemporary && result.ok() && hit != CallKind::ListFolder &&
+              hit != CallKind::Remove) {
+            EXPECT_FALSE(std::filesystem::exists(stale));
+          }
+          std::vector<std::string> left = dir.Names("files");
+          std::erase(left, PathText(stale.filename()));
+          EXPECT_EQ(left, inPlace || c.earlierFile ? std::vector<std::string>{"track.fb"}
+                                                   : std::vector<std::string>{});
+        },
+        {CallKind::ListFolder, CallKind::Remove}};
     const Tally tally = RunWithEveryFault(files, scenario);
     EXPECT_GT(tally.failedAt.count("rename"), 0u);
+    EXPECT_GT(tally.failedAt.count("flush folder"), 0u);
+    if (c.earlierFile) {
+      EXPECT_GT(tally.failedAt.count("permissions"), 0u);
+      EXPECT_GT(tally.failedAt.count("set permissions"), 0u);
+    }
   }
+}
+
+// A character device is written in order, never through a temporary file.
+TEST(FaultInjection, AnExportIntoADeviceReportsEveryFault) {
+  const FbTable table = TwoRowTable();
+  FaultyFileAccess files;
+  const Scenario scenario{"ExportFb into the null device", [] {},
+                          [&] { return ExportFb(files, testing::kNullDevice, table); },
+                          [](const Status& result, std::optional<CallKind> /*hit*/) {
+                            if (!result.ok()) {
+                              EXPECT_EQ(result.failure().kind, FailureKind::CannotExport);
+                            }
+                          }};
+  const Tally tally = RunWithEveryFault(files, scenario);
+  EXPECT_GT(tally.failedAt.count("write"), 0u);
+  EXPECT_GT(tally.failedAt.count("close"), 0u);
+}
+
+// Temporary names are drawn at random, with no cap on the tries: a name already taken only
+// makes the export draw another.
+TEST(FaultInjection, AnExportWhoseTemporaryNameIsTakenDrawsAnother) {
+  const TempDir dir;
+  const auto path = dir.Path() / "track.fb";
+  FaultyFileAccess files;
+  files.Arm({});
+  ASSERT_TRUE(ExportFb(files, path, TwoRowTable()).ok());
+  const auto calls = files.Calls();
+  const auto create = std::find(calls.begin(), calls.end(), CallKind::Open);
+  ASSERT_NE(create, calls.end());
+  std::filesystem::remove(path);
+
+  files.Arm(
+      {static_cast<int>(create - calls.begin()) + 1, FaultEffect::Error, std::errc::file_exists});
+  ASSERT_TRUE(ExportFb(files, path, TwoRowTable()).ok());
+  EXPECT_EQ(files.Hit(), CallKind::Open);
+  EXPECT_EQ(std::count(files.Calls().begin(), files.Calls().end(), CallKind::Open), 2);
+  EXPECT_EQ(testing::ReadText(path), kExportedText);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.fb"});
 }
 
 TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
@@ -229,7 +339,7 @@ TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
                             const auto count = workspace->ReadFb(path);
                             return count.ok() ? Status(Done{}) : Status(count.failure());
                           },
-                          [&](const Status& result) {
+                          [&](const Status& result, std::optional<CallKind> /*hit*/) {
                             const FbTable& table = workspace->Table();
                             if (result.ok()) {
                               EXPECT_EQ(table.RowCount(), 4);
@@ -241,7 +351,7 @@ TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
                               EXPECT_EQ(workspace->StoredBlock()->words, SampleRecordWords(1));
                             }
                           },
-                          false};
+                          {CallKind::Close}};
   RunWithEveryFault(files, scenario);
 }
 
@@ -257,10 +367,10 @@ TEST(FaultInjection, ATrackLengthLoadsOrStaysAsItWas) {
                             ASSERT_TRUE(workspace->LoadTrackLength(first).ok());
                           },
                           [&] { return workspace->LoadTrackLength(path); },
-                          [&](const Status& result) {
+                          [&](const Status& result, std::optional<CallKind> /*hit*/) {
                             EXPECT_EQ(workspace->TrackLengthMetres(), result.ok() ? 700 : 5);
                           },
-                          false};
+                          {CallKind::Close}};
   RunWithEveryFault(files, scenario);
 }
 

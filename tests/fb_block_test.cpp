@@ -125,6 +125,43 @@ TEST(ReadFbBlock, MissingFileAndFolderCannotBeOpened) {
   }
 }
 
+// Remembers every report of a scan, and stops it after `stopAfter` of them.
+class RecordingProgress final : public ScanProgress {
+ public:
+  explicit RecordingProgress(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+  bool Advance(std::uint64_t scanned, std::uint64_t total) override {
+    reports.emplace_back(scanned, total);
+    return reports.size() < stopAfter_;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+
+ private:
+  std::size_t stopAfter_;
+};
+
+// 4 + 64 words of filler + a block near the start: with chunks of 16 words, the scan reads
+// five chunks and reports after each but the last.
+TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
+  const TempDir dir;
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(64 * 4, 0);
+  const auto path = dir.Write("track.3do", image.bytes);
+  const std::uint64_t size = image.bytes.size();
+
+  RecordingProgress watching(100);
+  const auto found = ReadFbBlock(SystemFileAccess(), path, {16, &watching});
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value().place.FbDataPos, 12U);
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
+      {64, size}, {128, size}, {192, size}, {256, size}};
+  EXPECT_EQ(watching.reports, expected);
+
+  RecordingProgress stopping(2);
+  const auto stopped = ReadFbBlock(SystemFileAccess(), path, {16, &stopping});
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
+  EXPECT_EQ(stopping.reports.size(), 2U);
+}
+
 class WriteFbBlockTest : public ::testing::Test {
  protected:
   // 100 bytes: the marker at 40, a count of 8, the record area at 48 to 79.

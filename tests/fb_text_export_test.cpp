@@ -1,6 +1,13 @@
-#include "trackfiles/fb_text_export.h"
+#include "workspace/fb_text_export.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "support/temp_dir.h"
 
@@ -85,6 +92,126 @@ TEST(ExportFb, APlaceThatCannotTakeTheFileIsReported) {
   }
   EXPECT_TRUE(dir.Names().empty());
 }
+
+// The temporary file's name is of one length whatever the target's, so any name the system
+// allows for the target will do.
+TEST(ExportFb, TakesTheLongestNamesTheSystemAllows) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows limits a whole path to 260 characters unless a program declares "
+                  "long paths, which the test's own folder already nears";
+#endif
+  for (const std::size_t length : {240, 255}) {
+    const TempDir dir;
+    const std::string name = std::string(length - 3, 'n') + ".fb";
+    const auto result =
+        ExportFb(SystemFileAccess(), dir.Path() / name, TableOf({{"1", "2", "3", "4"}}));
+    ASSERT_TRUE(result.ok()) << length << ": " << result.failure().error.message();
+    EXPECT_EQ(ReadText(dir.Path() / name), "001.0 002.0 003.0 004.0 \r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+  }
+}
+
+void SetAge(const std::filesystem::path& path, std::chrono::minutes age) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+// An export broken off leaves its temporary file behind. The next export into that folder
+// removes those of its own pattern that are clearly stale, and nothing else.
+TEST(ExportFb, RemovesStaleTemporaryFilesOfItsOwnPatternOnly) {
+  using std::chrono::minutes;
+  const struct {
+    const char* name;
+    minutes age;
+    bool removed;
+  } cases[] = {
+      {".kerbwise-0123456789abcdef.tmp", minutes(11), true},
+      {".kerbwise-fedcba9876543210.tmp", minutes(60 * 24 * 30), true},
+      {".kerbwise-00000000000000a0.tmp", minutes(9), false},  // an export may still be at work
+      {".kerbwise-89ABCDEF01234567.tmp", minutes(60), false},
+      {".kerbwise-0123456789abcde.tmp", minutes(60), false},
+      {".kerbwise-0123456789abcdefa.tmp", minutes(60), false},
+      {".kerbwise-0123456789abcdeg.tmp", minutes(60), false},
+      {".kerbwise-0123456789abcdef.tmp.fb", minutes(60), false},
+      {"x.kerbwise-0123456789abcdef.tmp", minutes(60), false},
+      {"kerbwise-0123456789abcdef.tmp", minutes(60), false},
+  };
+  const TempDir dir;
+  for (const auto& c : cases) {
+    SetAge(dir.Write(c.name, {'x'}), c.age);
+  }
+  // A folder of that pattern is no temporary file of an export. (Windows' C library cannot set
+  // the time of a folder; there it is new, and kept for that reason too.)
+  const auto folder = dir.Path() / ".kerbwise-1111111111111111.tmp";
+  std::filesystem::create_directory(folder);
+  std::error_code noFolderTimes;
+  std::filesystem::last_write_time(
+      folder, std::filesystem::file_time_type::clock::now() - minutes(60), noFolderTimes);
+  ASSERT_TRUE(
+      ExportFb(SystemFileAccess(), dir.Path() / "track.fb", TableOf({{"1", "2", "3", "4"}})).ok());
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "track.fb"));
+}
+
+// However many temporary files lie in the folder, stale or still fresh, or left under the
+// names that earlier versions used, an export finds a name of its own.
+TEST(ExportFb, ManyTemporaryFilesLeftInTheFolderDoNotStopAnExport) {
+  const TempDir dir;
+  const auto path = dir.Path() / "track.fb";
+  for (int k = 0; k < 150; ++k) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".kerbwise-%016x.tmp", k);
+    SetAge(dir.Write(name, {'x'}), std::chrono::minutes(k % 2 == 0 ? 1 : 20));
+    dir.Write(".track.fb.kerbwise-" + std::to_string(k) + ".tmp", {'x'});
+  }
+  const auto before = dir.Names().size();
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf({{"1", "2", "3", "4"}})).ok());
+  EXPECT_EQ(ReadText(path), "001.0 002.0 003.0 004.0 \r\n");
+  // The 75 stale ones went; the fresh ones and the others stay; the export added its file.
+  EXPECT_EQ(dir.Names().size(), before - 75 + 1);
+}
+
+// Keeping the other links would mean writing into the earlier file itself, which a failure
+// half-way would leave neither old nor new. The export replaces the name it was given.
+TEST(ExportFb, AnEarlierFileWithOtherHardLinksIsReplacedUnderItsNameOnly) {
+  const TempDir dir;
+  const auto path = dir.Write("track.fb", {'o', 'l', 'd'});
+  const auto other = dir.Path() / "other.fb";
+  std::filesystem::create_hard_link(path, other);
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf({{"1", "2", "3", "4"}})).ok());
+  EXPECT_EQ(ReadText(path), "001.0 002.0 003.0 004.0 \r\n");
+  EXPECT_EQ(ReadText(other), "old");
+  EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+  EXPECT_EQ(std::filesystem::hard_link_count(other), 1u);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"other.fb", "track.fb"}));
+}
+
+#ifdef _WIN32
+// Windows keeps a symbolic link as a reparse point. Making one may take a privilege or the
+// developer mode, and Wine makes none at all.
+TEST(ExportFb, ThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTheLink) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "real");
+  const auto target = dir.Write("real/track.fb", {'o', 'l', 'd'});
+  const auto link = dir.Path() / "link.fb";
+  const auto isLink = [&] {
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  };
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      !isLink()) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), link, TableOf({{"1", "2", "3", "4"}})).ok());
+  EXPECT_EQ(ReadText(target), "001.0 002.0 003.0 004.0 \r\n");
+  EXPECT_TRUE(isLink());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.fb", "real"}));
+  EXPECT_EQ(dir.Names("real"), std::vector<std::string>{"track.fb"});
+}
+#endif
 
 }  // namespace
 }  // namespace kerbwise

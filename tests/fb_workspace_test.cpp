@@ -46,7 +46,7 @@ TEST_F(FbWorkspaceTest, ReadFillsTheTableInShownOrder) {
   LoadLength(1000);
   const auto count = workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(10)));
   ASSERT_TRUE(count.ok());
-  EXPECT_EQ(count.value(), 10.0);
+  EXPECT_EQ(count.value().recordCount, 10.0);
   EXPECT_EQ(workspace_.MetresPerRecord(), 100);
   EXPECT_EQ(workspace_.Table().RowCount(), 11);
   EXPECT_EQ(workspace_.StoredBlock()->place.FbDataPos, 24u);

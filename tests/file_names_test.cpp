@@ -2,8 +2,8 @@
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_text_export.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {

@@ -1,10 +1,10 @@
 // The faults of a real file system, on real files: each case ends in a failure of the expected
 // kind, with a message that says what happened, and leaves the file as it was.
 #include <fcntl.h>
-#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,9 +15,12 @@
 #include <sstream>
 
 #include "support/byte_image.h"
+#include "support/child_process.h"
+#include "support/interrupted_write.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_text_export.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
@@ -54,29 +57,12 @@ Outcome OutcomeOf(const Result<T>& result, std::filesystem::path file = {},
 // run as root: in a child process that gives up root, sending back the failure it ended in.
 Outcome AsUnprivilegedUser(const std::function<Outcome()>& body) {
   if (geteuid() != 0) return body();
-  int channel[2];
-  if (pipe(channel) != 0) return {true, {}, "no pipe"};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+  const std::string reply = testing::InChildProcess([&] {
+    if (!testing::BecomeNobody()) _exit(2);
     const Outcome outcome = body();
-    const std::string reply = std::to_string(outcome.ok) + " " +
-                              std::to_string(static_cast<int>(outcome.kind)) + " " +
-                              outcome.message;
-    const bool sent =
-        write(channel[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
-    _exit(sent ? 0 : 3);
-  }
-  close(channel[1]);
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    return std::to_string(outcome.ok) + " " + std::to_string(static_cast<int>(outcome.kind)) + " " +
+           outcome.message;
+  });
   Outcome outcome;
   std::istringstream in(reply);
   int kind = 0;
@@ -357,7 +343,29 @@ INSTANTIATE_TEST_SUITE_P(
         RealFaultCase{"ToANamedPipeNobodyReads",
                       [](const TempDir& dir) { return ExportTo(NamedPipe(dir)); },
                       FailureKind::CannotExport,
-                      {"nothing is taking data from it", "named pipe"}}),
+                      {"nothing is taking data from it", "named pipe"}},
+        RealFaultCase{
+            "ThroughLinksInACircle",
+            [](const TempDir& dir) {
+              std::filesystem::create_symlink("b.fb", dir.Path() / "a.fb");
+              std::filesystem::create_symlink("a.fb", dir.Path() / "b.fb");
+              Outcome outcome = ExportTo(dir.Path() / "a.fb");
+              EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.fb", "b.fb"}));
+              return outcome;
+            },
+            FailureKind::CannotExport,
+            {"could not be exported", "symbolic links", "earlier file at that place was left"}},
+        RealFaultCase{"ThroughALinkToAFolder",
+                      [](const TempDir& dir) {
+                        std::filesystem::create_directory(dir.Path() / "folder");
+                        std::filesystem::create_symlink("folder", dir.Path() / "t.fb");
+                        Outcome outcome = ExportTo(dir.Path() / "t.fb");
+                        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "t.fb"));
+                        EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder"));
+                        return outcome;
+                      },
+                      FailureKind::CannotExport,
+                      {"it is a folder, not a file"}}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,6 +474,127 @@ TEST(RealFaults, ExportRefusesADisk) {
   EXPECT_EQ(outcome.kind, FailureKind::CannotExport);
   EXPECT_NE(outcome.message.find("not a regular file"), std::string::npos) << outcome.message;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"disk.fb"});
+}
+
+// A disk of the test's own, mounted read-only where only a child process sees it, so that
+// nothing of it outlives the test.
+TEST(RealFaults, AnExportOntoADiskThatCannotBeWrittenToSaysToChooseAnotherFolder) {
+  const TempDir dir;
+  const auto folder = dir.Path() / "disk";
+  std::filesystem::create_directory(folder);
+  const std::string reply = testing::InChildProcess([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("kerbwise-test", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) {
+      return std::string("no disk of its own can be mounted here: ") + std::strerror(errno);
+    }
+    const Outcome outcome = ExportTo(folder / "t.fb");
+    if (outcome.ok) return "exported";
+    return std::to_string(static_cast<int>(outcome.kind)) + " " + outcome.message;
+  });
+  if (reply.starts_with("no disk")) GTEST_SKIP() << reply;
+  EXPECT_TRUE(reply.starts_with(std::to_string(static_cast<int>(FailureKind::CannotExport)) + " "))
+      << reply;
+  for (const char* phrase : {"it lies on a disk that cannot be written to",
+                             "Choose a folder on a disk that can be written to"}) {
+    EXPECT_NE(reply.find(phrase), std::string::npos) << reply << "\nlacks: " << phrase;
+  }
+  EXPECT_EQ(reply.find("Copy the file"), std::string::npos) << reply;
+}
+
+// The values a write that was cut short meant for the two records of kTrackObject.
+std::vector<std::int32_t> CutShortWords() {
+  auto words = Records(2);
+  for (auto& word : words) word += 100 * 19685;
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, RealFaultTest,
+    ::testing::Values(RealFaultCase{
+        "CutShortWriteToAFileMadeReadOnly",
+        [](const TempDir& dir) {
+          const auto path = dir.Write("track.3do", kTrackObject);
+          testing::CutShortWrite(path, CutShortWords(), 4);
+          const auto before = ReadBytes(path);
+          std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+          Outcome outcome =
+              AsUnprivilegedUser([&] { return OutcomeOf(FbWorkspace().ReadFb(path)); });
+          outcome.file = path;
+          outcome.before = before;
+          EXPECT_TRUE(std::filesystem::exists(WriteJournalPath(path)));
+          return outcome;
+        },
+        FailureKind::CannotFinishWrite,
+        {"was cut short", "could not be completed now: you do not have permission",
+         "may hold new FB values next to old ones", "was kept"}}),
+    [](const auto& test) { return test.param.name; });
+
+// A folder that its owner and others may enter and read but not write, with a track object
+// file in it that anyone may write.
+std::filesystem::path FileInAFolderThatCannotBeWritten(const TempDir& dir) {
+  const auto folder = dir.Path() / "locked";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "track.3do";
+  WriteBytes(path, kTrackObject);
+  return path;
+}
+
+void LockFolderOf(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read |
+                                         perms::group_write | perms::others_read |
+                                         perms::others_write);
+  std::filesystem::permissions(path.parent_path(), perms::owner_read | perms::owner_exec |
+                                                       perms::group_read | perms::group_exec |
+                                                       perms::others_read | perms::others_exec);
+}
+
+TEST(RealFaults, AWriteInAFolderThatCannotBeWrittenGoesOnWithoutAJournal) {
+  const TempDir dir;
+  const auto path = FileInAFolderThatCannotBeWritten(dir);
+  LockFolderOf(path);
+  const Outcome outcome = AsUnprivilegedUser([&] {
+    FbWorkspace workspace;
+    const auto read = workspace.ReadFb(path);
+    if (!read.ok()) return OutcomeOf(read);
+    workspace.Table().SetCell(1, 2, "55");
+    return OutcomeOf(workspace.WriteFb(path));
+  });
+  EXPECT_TRUE(outcome.ok) << outcome.message;
+  auto expected = kTrackObject;
+  WriteWord(&expected[24], 55 * 19685);
+  EXPECT_EQ(ReadBytes(path), expected);
+  EXPECT_EQ(dir.Names("locked"), std::vector<std::string>{"track.3do"});
+}
+
+// A journal that a read can act on but not remove: the read completes the write, and a later
+// write, which must not leave that journal beside its own values, is refused and says why.
+TEST(RealFaults, AJournalInAFolderMadeReadOnlyIsCompletedThenStandsInTheWay) {
+  const TempDir dir;
+  const auto path = FileInAFolderThatCannotBeWritten(dir);
+  testing::CutShortWrite(path, CutShortWords(), 4);
+  LockFolderOf(path);
+  const Outcome outcome = AsUnprivilegedUser([&] {
+    FbWorkspace workspace;
+    const auto read = workspace.ReadFb(path);
+    if (!read.ok()) return OutcomeOf(read);
+    if (!read.value().completedInterruptedWrite) {
+      return Outcome{false, FailureKind::NoFbBlock, "the read did not complete the write"};
+    }
+    workspace.Table().SetCell(1, 2, "55");
+    return OutcomeOf(workspace.WriteFb(path));
+  });
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.kind, FailureKind::JournalInTheWay) << outcome.message;
+  EXPECT_NE(outcome.message.find("could not be removed: you do not have permission"),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(ReadBytes(path), TrackObjectFile().Fill(12).FbBlock(CutShortWords()).Fill(12).bytes);
+  EXPECT_EQ(dir.Names("locked"),
+            (std::vector<std::string>{".track.3do.kerbwise-journal", "track.3do"}));
 }
 
 }  // namespace

@@ -2,20 +2,16 @@
 
 #include <optional>
 
+#include "support/null_device.h"
 #include "support/temp_dir.h"
 #include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {
 
+using testing::kNullDevice;
 using testing::ReadText;
 using testing::TempDir;
-
-#ifdef _WIN32
-const std::filesystem::path kNullDevice{"NUL"};
-#else
-const std::filesystem::path kNullDevice{"/dev/null"};
-#endif
 
 enum class Place { Missing, RegularFile, Folder, NullDevice };
 

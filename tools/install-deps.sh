@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what building and testing Kerbwise needs and the machine
-# lacks. Needs root, or sudo.
+# Installs, from Debian's packages, what Kerbwise needs and the machine lacks: with --run, only
+# what building and running the program needs; otherwise what testing needs as well. Any other
+# arguments are further packages. Needs root, or sudo.
+#   bash tools/install-deps.sh [--run] [PACKAGE...]
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-dejavu-core
-)
+# run.sh configures with CMake's default generator, Unix Makefiles; cmake only recommends make.
+running=(cmake make g++ pkg-config qt6-base-dev fonts-dejavu-core)
+testing=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+
+packages=("${running[@]}")
+if [ "${1:-}" = --run ]; then
+  shift
+else
+  packages+=("${testing[@]}")
+fi
 packages+=("$@")
 
 missing=()

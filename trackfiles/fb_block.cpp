@@ -5,14 +5,12 @@
 #include <cassert>
 
 #include "common/word.h"
+#include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
-// Few enough reads for their calls to cost little; small enough for each chunk to stay in the
-// processor's cache while its words are compared.
-constexpr std::uint64_t kScanChunkWords = std::uint64_t{256} * 1024;
 // Words compared at once before any one of them is looked at.
 constexpr std::uint64_t kScanBlockWords = 64;
 
@@ -61,8 +59,8 @@ std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
-                            std::optional<FbBlockPlace>& place) {
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+                            const FbScanOptions& options) {
   place.reset();
   if (size < kWordSize) return {};
   // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
@@ -72,7 +70,7 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
   // Held as 32-bit integers so that the words lie aligned for AnyMarker.
   std::vector<std::uint32_t> chunk;
   for (;;) {
-    const std::uint64_t words = std::min(kScanChunkWords, (high - lowest) / kWordSize + 1);
+    const std::uint64_t words = std::min(options.chunkWords, (high - lowest) / kWordSize + 1);
     const std::uint64_t low = high - (words - 1) * kWordSize;
     // The chunk reaches past its highest candidate to take in that candidate's count too.
     const std::uint64_t end = std::min(high + kHeaderBytes, size);
@@ -97,18 +95,23 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size,
       }
     }
     if (low == lowest) return {};
+    if (options.progress != nullptr && !options.progress->Advance(size - low, size)) {
+      return FileAccessError::ScanCancelled;
+    }
     high = low - kWordSize;
   }
 }
 
-Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path) {
+Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                            const FbScanOptions& options) {
   std::unique_ptr<OpenFile> file;
   if (auto failure = OpenTrackObjectFile(files, path, OpenMode::Read, file)) return *failure;
 
   std::uint64_t size = 0;
   std::optional<FbBlockPlace> place;
   std::error_code error = file->Size(size);
-  if (!error) error = FindFbBlock(*file, size, place);
+  if (!error) error = FindFbBlock(*file, size, place, options);
+  if (error == FileAccessError::ScanCancelled) return Failure{FailureKind::Cancelled, path};
   if (error) return Failure{FailureKind::CannotRead, path, error};
   if (!place) return Failure{FailureKind::NoFbBlock, path};
 
@@ -144,10 +147,15 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
+  const auto journal =
+      PutWriteJournal(files, path, {size, place, std::span(onDisk).subspan(kHeaderBytes), area});
+  if (!journal.ok()) return journal.failure();
   std::error_code error = WriteExactly(*file, place.FbDataPos, area);
   if (!error) error = file->Flush();
   if (!error) error = file->Close();
+  // The journal of a write that failed stays, so that the next read completes the write.
   if (error) return Failure{FailureKind::CannotWrite, path, error};
+  if (journal.value()) RemoveWriteJournal(files, path);
   return Done{};
 }
 

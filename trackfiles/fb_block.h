@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "common/result.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 
 namespace kerbwise {
 
@@ -16,8 +16,6 @@ constexpr std::int32_t kFbMarker = 16;
 constexpr std::int32_t kMaxFbWordCount = 8192;
 constexpr int kWordsPerRecord = 4;
 
-// The values of a record in the order the table shows them.
-enum FbValue { Forward1, Back1, Forward2, Back2 };
 // Where each value lies in a record of the file, which stores Forward1, Forward2, Back1, Back2.
 constexpr std::array<int, kWordsPerRecord> kRecordWordOfValue{0, 2, 1, 3};
 
@@ -33,22 +31,47 @@ struct FbBlock {
   std::vector<std::int32_t> words;
 };
 
+// Told how far a scan has got, between the chunks it reads; the program's window shows it.
+class ScanProgress {
+ public:
+  ScanProgress() = default;
+  ScanProgress(const ScanProgress&) = delete;
+  ScanProgress& operator=(const ScanProgress&) = delete;
+  virtual ~ScanProgress() = default;
+
+  // `scanned` of `total` bytes have been looked at. Answering false stops the scan.
+  virtual bool Advance(std::uint64_t scanned, std::uint64_t total) = 0;
+};
+
+// How a scan reads: the words it takes at a time (the program keeps the default; tests and
+// fuzzing use small chunks so that small files cross chunk edges), and whom it tells.
+struct FbScanOptions {
+  static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{256} * 1024;
+
+  std::uint64_t chunkWords = kDefaultChunkWords;
+  ScanProgress* progress = nullptr;
+};
+
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (a count that is a positive
 // multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads in
 // large chunks with memory bounded whatever the file's size. `place` is left empty when no
-// such block exists; the error is a read error.
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place);
+// such block exists; the error is a read error, or Cancelled when the progress said stop.
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+                            const FbScanOptions& options = {});
 
 // Reads the FB block of a track object file; the file is only read. Fails with
-// NotTrackObjectFile when the file does not start with "4OD3", NoFbBlock, CannotOpen or
-// CannotRead.
-Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path);
+// NotTrackObjectFile when the file does not start with "4OD3", NoFbBlock, CannotOpen,
+// CannotRead, or Cancelled when the scan's progress said stop.
+Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                            const FbScanOptions& options = {});
 
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
 // Before writing it checks the magic (NotTrackObjectFile) and that the marker, the count and
 // the record area in the file are still exactly `stored` (BlockChanged otherwise); nothing is
-// written when either check fails. `words` must hold stored.place.FbWordCount words.
+// written when either check fails. A journal beside the file covers the write itself (see
+// write_journal.h): JournalInTheWay, with nothing written, when an earlier write's journal
+// stands in its way. `words` must hold stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
                     std::span<const std::int32_t> words);
 

@@ -16,10 +16,25 @@ class FileAccessCategoryImpl : public std::error_category {
         return "the file ends too soon";
       case FileAccessError::WriteStalled:
         return "the system accepted no more bytes";
+      case FileAccessError::ScanCancelled:
+        return "the scan was stopped";
     }
     return "unknown error";
   }
 };
+
+// Hands `writeSome` what is left of bytes, and how many went before it, until all are taken.
+template <typename WriteSome>
+std::error_code WriteAll(std::span<const std::uint8_t> bytes, WriteSome writeSome) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    std::size_t done = 0;
+    if (const auto error = writeSome(written, bytes.subspan(written), done)) return error;
+    if (done == 0) return FileAccessError::WriteStalled;
+    written += done;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -53,14 +68,15 @@ std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std:
 
 std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
                              std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    std::size_t done = 0;
-    if (const auto error = file.WriteAt(offset, bytes, done)) return error;
-    if (done == 0) return FileAccessError::WriteStalled;
-    offset += done;
-    bytes = bytes.subspan(done);
-  }
-  return {};
+  return WriteAll(bytes,
+                  [&](std::size_t written, std::span<const std::uint8_t> part, std::size_t& done) {
+                    return file.WriteAt(offset + written, part, done);
+                  });
+}
+
+std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes) {
+  return WriteAll(bytes, [&](std::size_t /*written*/, std::span<const std::uint8_t> part,
+                             std::size_t& done) { return file.Write(part, done); });
 }
 
 }  // namespace kerbwise

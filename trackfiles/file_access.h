@@ -1,19 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kerbwise {
 
 enum class OpenMode {
-  Read,       // an existing regular file, for reading
-  ReadWrite,  // an existing regular file, for reading and writing in place; never cut short
-  CreateNew,  // a new regular file that must not exist yet, for writing
-  WriteInto,  // an existing file of any kind but a folder, for writing, never cut short
+  Read,           // an existing regular file, for reading
+  ReadWrite,      // an existing regular file, for reading and writing in place; never cut short
+  CreateNew,      // a new regular file that must not exist yet, for writing, with the permissions
+                  // the system gives a new file
+  CreatePrivate,  // as CreateNew, but only its owner may use it, until SetPermissions
+  WriteInto,      // an existing file of any kind but a folder, for writing, never cut short
 };
 
 enum class PathKind {
@@ -22,6 +27,21 @@ enum class PathKind {
   Folder,
   Stream,  // a character device or a named pipe, which takes data as it comes
   Other,   // anything else, such as a disk or a socket
+};
+
+// Who may use a file. POSIX systems keep its permission bits, its owner and its group. Windows
+// keeps access lists instead, which a new file takes from its folder by itself; there all three
+// read as 0 and setting them does nothing.
+struct FilePermissions {
+  std::uint32_t mode = 0;  // the permission bits, 0777 at most
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+// A regular file found in a folder.
+struct FolderEntry {
+  std::filesystem::path name;
+  std::chrono::system_clock::time_point modified;
 };
 
 // One open file. Every call gives the system's error, or an empty error_code on success.
@@ -40,6 +60,14 @@ class OpenFile {
   // Writes up to bytes.size() bytes at offset; `done` is how many were written.
   virtual std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                                   std::size_t& done) = 0;
+  // Writes up to bytes.size() bytes where the last write ended, for a named pipe or a device,
+  // which take no position; `done` is how many were written. A pipe whose reader has gone
+  // gives EPIPE.
+  virtual std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) = 0;
+  virtual std::error_code Permissions(FilePermissions& permissions) = 0;
+  // Gives the file these permission bits, and the owner and group where the process may give
+  // them: an owner or a group it may not give stays as it was, with no error.
+  virtual std::error_code SetPermissions(const FilePermissions& permissions) = 0;
   // Makes what was written durable on the storage.
   virtual std::error_code Flush() = 0;
   // Closes the file; a second call does nothing. Destroying an open file closes it.
@@ -60,10 +88,22 @@ class FileAccess {
   virtual std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                                std::unique_ptr<OpenFile>& file) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
+  // Where a symbolic link at `path` leads, through further links to the end, whether or not
+  // anything is there yet; `path` itself when it is no link. Windows follows a link only to
+  // something that exists, and gives the error otherwise.
+  virtual std::error_code ResolveLink(const std::filesystem::path& path,
+                                      std::filesystem::path& target) = 0;
+  // The regular files in `folder` whose names begin with `prefix` (ASCII), with the time each
+  // was last written.
+  virtual std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                     std::vector<FolderEntry>& entries) = 0;
   // Replaces `to` by `from`, in one step where the system allows it.
   virtual std::error_code Rename(const std::filesystem::path& from,
                                  const std::filesystem::path& to) = 0;
   virtual std::error_code Remove(const std::filesystem::path& path) = 0;
+  // Makes the names in a folder durable on the storage, after a file was created or renamed
+  // there. Does nothing where the system keeps names durable with the file's own flush.
+  virtual std::error_code FlushFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The machine's own file system.
@@ -74,6 +114,7 @@ enum class FileAccessError {
   NotRegularFile = 1,
   EndOfFile,
   WriteStalled,
+  ScanCancelled,
 };
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);
@@ -89,6 +130,9 @@ std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std:
 // progress gives WriteStalled.
 std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
                              std::span<const std::uint8_t> bytes);
+
+// Writes all of bytes in order into a named pipe or a device, as WriteExactly does into a file.
+std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes);
 
 }  // namespace kerbwise
 

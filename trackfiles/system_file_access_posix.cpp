@@ -1,15 +1,57 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {
 
+// As many links as Linux follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
 std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::chrono::system_clock::time_point TimeOf(const timespec& time) {
+  return std::chrono::system_clock::time_point{
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds{time.tv_sec} + std::chrono::nanoseconds{time.tv_nsec})};
+}
+
+// A write into a pipe that nobody reads any more raises SIGPIPE, which would end the program.
+// While one of these lives, the signal is held back from this thread; one raised meanwhile is
+// taken before the signal is let through again, and the write gives EPIPE instead.
+class BrokenPipeSignalHeld {
+ public:
+  BrokenPipeSignalHeld() {
+    sigemptyset(&pipeSignal_);
+    sigaddset(&pipeSignal_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal_, &previous_);
+    wasPending_ = Pending();
+  }
+  BrokenPipeSignalHeld(const BrokenPipeSignalHeld&) = delete;
+  BrokenPipeSignalHeld& operator=(const BrokenPipeSignalHeld&) = delete;
+  ~BrokenPipeSignalHeld() {
+    int taken = 0;
+    if (!wasPending_ && Pending()) sigwait(&pipeSignal_, &taken);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  static bool Pending() {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+
+  sigset_t pipeSignal_{};
+  sigset_t previous_{};
+  bool wasPending_ = false;
+};
 
 class PosixFile final : public OpenFile {
  public:
@@ -45,6 +87,37 @@ class PosixFile final : public OpenFile {
     return {};
   }
 
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+    const BrokenPipeSignalHeld held;
+    ssize_t put = 0;
+    do {
+      put = write(descriptor_, bytes.data(), bytes.size());
+    } while (put < 0 && errno == EINTR);
+    if (put < 0) return LastError();
+    done = static_cast<std::size_t>(put);
+    return {};
+  }
+
+  std::error_code Permissions(FilePermissions& permissions) override {
+    struct stat status {};
+    if (fstat(descriptor_, &status) != 0) return LastError();
+    permissions = {static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
+    return {};
+  }
+
+  std::error_code SetPermissions(const FilePermissions& permissions) override {
+    // The owner first: giving a file away may clear bits that the mode then sets again. A user
+    // may give a file no owner but himself, and only a group he belongs to.
+    if (fchown(descriptor_, permissions.owner, permissions.group) != 0) {
+      if (errno != EPERM) return LastError();
+      if (fchown(descriptor_, static_cast<uid_t>(-1), permissions.group) != 0 && errno != EPERM) {
+        return LastError();
+      }
+    }
+    if (fchmod(descriptor_, permissions.mode) != 0) return LastError();
+    return {};
+  }
+
   std::error_code Flush() override {
     if (fsync(descriptor_) != 0 && errno != EINVAL && errno != EROFS) return LastError();
     return {};
@@ -72,6 +145,7 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::ReadWrite:
       return common | O_RDWR;
     case OpenMode::CreateNew:
+    case OpenMode::CreatePrivate:
       return common | O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::WriteInto:
       return common | O_WRONLY;
@@ -79,11 +153,17 @@ int OpenFlags(OpenMode mode) {
   return common | O_RDONLY;
 }
 
+// The folder of a file named without one is the current folder.
+std::filesystem::path Named(const std::filesystem::path& folder) {
+  return folder.empty() ? "." : folder;
+}
+
 class PosixFileAccess final : public FileAccess {
  public:
   std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                        std::unique_ptr<OpenFile>& file) override {
-    const int descriptor = open(path.c_str(), OpenFlags(mode), 0666);
+    const mode_t permissions = mode == OpenMode::CreatePrivate ? 0600 : 0666;
+    const int descriptor = open(path.c_str(), OpenFlags(mode), permissions);
     if (descriptor < 0) return LastError();
     auto opened = std::make_unique<PosixFile>(descriptor);
     struct stat status {};
@@ -107,6 +187,47 @@ class PosixFileAccess final : public FileAccess {
     return PathKind::Other;
   }
 
+  std::error_code ResolveLink(const std::filesystem::path& path,
+                              std::filesystem::path& target) override {
+    target = path;
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+      std::error_code error;
+      // A path that cannot be looked at is no link; using it gives the reason.
+      if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return {};
+      const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+      if (error) return error;
+      target = named.is_absolute() ? named : target.parent_path() / named;
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  }
+
+  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
+                             std::vector<FolderEntry>& entries) override {
+    entries.clear();
+    DIR* const listing = opendir(Named(folder).c_str());
+    if (listing == nullptr) return LastError();
+    std::error_code error;
+    for (;;) {
+      errno = 0;
+      const dirent* const entry = readdir(listing);
+      if (entry == nullptr) {
+        if (errno != 0) error = LastError();
+        break;
+      }
+      const std::string_view name = entry->d_name;
+      struct stat status {};
+      // An entry removed since the listing began is passed over.
+      if (!name.starts_with(prefix) ||
+          fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(status.st_mode)) {
+        continue;
+      }
+      entries.push_back({std::filesystem::path(name), TimeOf(status.st_mtim)});
+    }
+    closedir(listing);
+    return error;
+  }
+
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override {
     if (rename(from.c_str(), to.c_str()) != 0) return LastError();
@@ -116,6 +237,17 @@ class PosixFileAccess final : public FileAccess {
   std::error_code Remove(const std::filesystem::path& path) override {
     if (unlink(path.c_str()) != 0) return LastError();
     return {};
+  }
+
+  std::error_code FlushFolder(const std::filesystem::path& folder) override {
+    const int descriptor = open(Named(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that one may write into but not read cannot be opened to be flushed; the system
+    // offers no other way, so its names are left to it.
+    if (descriptor < 0) return errno == EACCES ? std::error_code{} : LastError();
+    PosixFile opened(descriptor);
+    const std::error_code error = opened.Flush();
+    const std::error_code closeError = opened.Close();
+    return error ? error : closeError;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "trackfiles/file_access.h"
 
@@ -25,6 +26,17 @@ OVERLAPPED At(std::uint64_t offset) {
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
+}
+
+// FILETIME counts tenths of microseconds since 1601; the system clock counts from 1970.
+std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
+  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+  constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+  const auto ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) |
+                                               std::uint64_t{time.dwLowDateTime});
+  return std::chrono::system_clock::time_point{
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          Ticks{ticks - kTicksFrom1601To1970})};
 }
 
 DWORD CallSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostBytesPerCall)); }
@@ -66,6 +78,22 @@ class WindowsFile final : public OpenFile {
     return {};
   }
 
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+    DWORD put = 0;
+    if (!WriteFile(handle_, bytes.data(), CallSize(bytes.size()), &put, nullptr)) {
+      return LastError();
+    }
+    done = put;
+    return {};
+  }
+
+  // A new file takes its access lists from its folder; there is nothing to carry over.
+  std::error_code Permissions(FilePermissions& permissions) override {
+    permissions = {};
+    return {};
+  }
+  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override { return {}; }
+
   std::error_code Flush() override {
     // Devices and pipes keep nothing to make durable, and most refuse to be flushed.
     if (!OnDisk()) return {};
@@ -92,6 +120,7 @@ DWORD Access(OpenMode mode) {
     case OpenMode::ReadWrite:
       return GENERIC_READ | GENERIC_WRITE;
     case OpenMode::CreateNew:
+    case OpenMode::CreatePrivate:
     case OpenMode::WriteInto:
       return GENERIC_WRITE;
   }
@@ -108,7 +137,8 @@ DWORD Sharing(OpenMode mode) {
 }
 
 DWORD Disposition(OpenMode mode) {
-  return mode == OpenMode::CreateNew ? CREATE_NEW : OPEN_EXISTING;
+  return mode == OpenMode::CreateNew || mode == OpenMode::CreatePrivate ? CREATE_NEW
+                                                                        : OPEN_EXISTING;
 }
 
 bool IsFolder(const std::filesystem::path& path) {
@@ -164,6 +194,60 @@ class WindowsFileAccess final : public FileAccess {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? PathKind::Stream : PathKind::Other;
   }
 
+  std::error_code ResolveLink(const std::filesystem::path& path,
+                              std::filesystem::path& target) override {
+    target = path;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      return {};
+    }
+    // A handle opened through the link is on the file it leads to, and the system names that
+    // file. A link that leads nowhere yet cannot be followed so, and is refused.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (;;) {
+      length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                         FILE_NAME_NORMALIZED);
+      if (length < name.size()) break;
+      name.resize(length);
+    }
+    const std::error_code error = length == 0 ? LastError() : std::error_code{};
+    CloseHandle(handle);
+    if (error) return error;
+    name.resize(length);
+    target = name;
+    return {};
+  }
+
+  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
+                             std::vector<FolderEntry>& entries) override {
+    entries.clear();
+    const std::wstring wanted(prefix.begin(), prefix.end());
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW((folder / (wanted + L"*")).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? std::error_code{} : SystemError(error);
+    }
+    do {
+      const std::wstring_view name = found.cFileName;
+      // The pattern matches short names too; only the name itself counts.
+      const DWORD notRegular =
+          FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+      if (name.starts_with(wanted) && (found.dwFileAttributes & notRegular) == 0) {
+        entries.push_back({std::filesystem::path(name), TimeOf(found.ftLastWriteTime)});
+      }
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? std::error_code{} : SystemError(error);
+  }
+
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
@@ -180,6 +264,9 @@ class WindowsFileAccess final : public FileAccess {
     if (!DeleteFileW(path.c_str())) return LastError();
     return {};
   }
+
+  // Windows keeps a renamed or created name durable with the flush of the file itself.
+  std::error_code FlushFolder(const std::filesystem::path& /*folder*/) override { return {}; }
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/result.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 
 namespace kerbwise {
 

@@ -8,9 +8,10 @@ class Grid;
 
 // The text box laid over the grid's current cell to change its text: it opens on a click on
 // the grid, Enter (either key, with any modifier) commits and moves one row down, and the
-// focus passing to another control of the window drops the edit. It keeps no cell of its own:
-// it always works on the grid's current cell. Switching to another application, or the text
-// box's own menu, leaves the edit open.
+// focus passing to another control of the window drops the edit, as do Escape and any scroll
+// of the grid, so that Enter can only commit to the cell the editor covers. It keeps no cell
+// of its own: it always works on the grid's current cell. Switching to another application,
+// or the text box's own menu, leaves the edit open.
 class CellEditor final : public QLineEdit {
   Q_OBJECT
 
@@ -19,11 +20,13 @@ class CellEditor final : public QLineEdit {
 
   bool IsOpen() const { return isVisible(); }
   // Lays the editor exactly over the current cell, scrolled into view first, with the cell's
-  // text, all of it selected, and gives it the focus.
+  // text aligned as the cell aligns it, all of it selected, and gives it the focus.
   void Open();
-  // Puts the text into the current cell as typed, moves the current cell one row down unless
-  // it is on the last row, and gives the focus back to the grid.
+  // Puts the text into the current cell as typed and marks it edited, moves the current cell
+  // one row down unless it is on the last row, and gives the focus back to the grid.
   void Commit();
+  // Closes without committing and gives the focus back to the grid.
+  void Cancel();
   void Drop();
 
  protected:

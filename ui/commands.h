@@ -3,8 +3,8 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/result.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 #include "workspace/fb_workspace.h"
 
 class QAbstractButton;
@@ -16,6 +16,7 @@ class CaptionLabel;
 class FileDialog;
 class Grid;
 class MessageDialog;
+class ProgressDialog;
 
 // The controls of the main window that the commands change.
 struct CommandTargets {
@@ -37,11 +38,13 @@ struct CommandTargets {
 // the "Invalid File Format" box, any other failure in a box that names the file and says what
 // to do, success in labels, the caption and the enabled buttons. A failure changes nothing in
 // the window or the workspace; a dismissed dialog ends the command with nothing changed, the
-// file chosen last included.
+// file chosen last included, and so does a read stopped from its progress dialog, with no
+// message. The wait cursor shows while a command works on a file. A successful read or write
+// clears the grid's marks of edited cells.
 class Commands {
  public:
   Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog, MessageDialog& messages,
-           const CommandTargets& targets);
+           ProgressDialog& progress, const CommandTargets& targets);
 
   void GetTrackLength();  // Command2
   void ReadFbValues();    // Command1
@@ -58,6 +61,7 @@ class Commands {
   FileAccess& files_;
   FileDialog& dialog_;
   MessageDialog& messages_;
+  ProgressDialog& progress_;
   CommandTargets targets_;
   std::filesystem::path LastChosenPath_;
   QString LastChosenTitle_;

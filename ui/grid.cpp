@@ -1,13 +1,18 @@
 #include "ui/grid.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
+#include "ui/accessible_grid.h"
+#include "ui/edited_cell_colour.h"
+#include "ui/grid_keys.h"
 #include "ui/twips.h"
 
 namespace kerbwise {
@@ -36,12 +41,12 @@ Grid::Grid(FbTable& table, QWidget* parent) : QAbstractScrollArea(parent), table
 
 void Grid::SetRow(int row) {
   row_ = std::clamp(row, 0, Rows() - 1);
-  viewport()->update();
+  CurrentCellChanged();
 }
 
 void Grid::SetCol(int column) {
   col_ = std::clamp(column, 0, kFbColumnCount - 1);
-  viewport()->update();
+  CurrentCellChanged();
 }
 
 QString Grid::Text() const { return QString::fromStdString(table_.Cell(row_, col_)); }
@@ -49,7 +54,20 @@ QString Grid::Text() const { return QString::fromStdString(table_.Cell(row_, col
 void Grid::SetText(const QString& text) {
   table_.SetCell(row_, col_, text.toStdString());
   viewport()->update();
+  NotifyCell(row_, col_, QAccessible::NameChanged);
 }
+
+void Grid::MarkEdited() {
+  if (row_ >= kFixedRows && col_ >= kFirstValueColumn) edited_.insert({row_, col_});
+  viewport()->update();
+}
+
+void Grid::ClearEditMarks() {
+  edited_.clear();
+  viewport()->update();
+}
+
+bool Grid::IsEdited(int row, int column) const { return edited_.contains({row, column}); }
 
 void Grid::SetRows(int rows) {
   table_.SetRowCount(rows);
@@ -58,8 +76,13 @@ void Grid::SetRows(int rows) {
 
 void Grid::TableChanged() {
   row_ = std::min(row_, Rows() - 1);
+  std::erase_if(edited_, [this](const GridCell& cell) { return cell.row >= Rows(); });
   UpdateScrollBars();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void Grid::SetColWidth(int column, int twips) {
@@ -82,6 +105,12 @@ void Grid::SetFixedAlignment(int column, Qt::Alignment alignment) {
   viewport()->update();
 }
 
+Qt::Alignment Grid::Alignment(int row, int column) const {
+  const auto index = static_cast<std::size_t>(column);
+  return row < kFixedRows || column < kFixedColumns ? fixedAlignment_.at(index)
+                                                    : alignment_.at(index);
+}
+
 int Grid::RowPos(int row) const {
   return Twips::Of(*this).FromPixelsY(viewport()->y() + CellRect(row, 0).top());
 }
@@ -91,6 +120,12 @@ int Grid::ColPos(int column) const {
 }
 
 QRect Grid::CellRect(int row, int column) const { return Geometry().CellRect({row, column}); }
+
+std::optional<GridCell> Grid::CellAt(QPoint point) const { return Geometry().CellAt(point); }
+
+QString Grid::TextAt(int row, int column) const {
+  return QString::fromStdString(table_.Cell(row, column));
+}
 
 void Grid::ShowCurrentCell() {
   const GridGeometry geometry = Geometry();
@@ -153,7 +188,7 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
     }
   }
   const QRect current = geometry.CellRect({row_, col_});
-  if (!current.isEmpty()) {
+  if (hasFocus() && !current.isEmpty()) {
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(current.adjusted(1, 1, -1, -1));
@@ -161,15 +196,16 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void Grid::PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const {
-  painter.fillRect(rect, fixed ? palette().color(QPalette::Button) : kCellColour);
-  const std::string& text = table_.Cell(row, column);
-  if (text.empty()) return;
-  const auto index = static_cast<std::size_t>(column);
-  const Qt::Alignment alignment = fixed ? fixedAlignment_[index] : alignment_[index];
-  painter.setPen(palette().color(QPalette::ButtonText));
+  const QColor text = palette().color(QPalette::ButtonText);
+  QColor background = fixed ? palette().color(QPalette::Button) : kCellColour;
+  if (IsEdited(row, column)) background = EditedCellColour(text);
+  painter.fillRect(rect, background);
+  const std::string& cell = table_.Cell(row, column);
+  if (cell.empty()) return;
+  painter.setPen(text);
   painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, -1),
-                   static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
-                   QString::fromStdString(text));
+                   static_cast<int>(Alignment(row, column) | Qt::AlignVCenter | Qt::TextSingleLine),
+                   QString::fromStdString(cell));
 }
 
 void Grid::mousePressEvent(QMouseEvent* event) {
@@ -180,11 +216,11 @@ void Grid::mousePressEvent(QMouseEvent* event) {
   pressed_ = true;
   const GridGeometry geometry = Geometry();
   const auto cell = geometry.CellAt(event->position().toPoint());
-  if (cell && !geometry.IsFixed(*cell)) {
-    row_ = cell->row;
-    col_ = cell->column;
-    viewport()->update();
-  }
+  if (!cell || cell->row < kFixedRows) return;
+  // A click on a record number or a start points at the record: its first value.
+  row_ = cell->row;
+  col_ = geometry.IsFixed(*cell) ? kFirstValueColumn : cell->column;
+  CurrentCellChanged();
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event) {
@@ -194,6 +230,43 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
   }
   pressed_ = false;
   emit Clicked();
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+  const auto to = CellAfterKey({row_, col_}, event->key(), event->modifiers(), Rows(),
+                               Geometry().PageRows(viewport()->height()));
+  if (!to) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  row_ = to->row;
+  col_ = to->column;
+  ShowCurrentCell();
+  CurrentCellChanged();
+  event->accept();
+}
+
+void Grid::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  CurrentCellChanged();
+}
+
+void Grid::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void Grid::CurrentCellChanged() {
+  viewport()->update();
+  if (hasFocus()) NotifyCell(row_, col_, QAccessible::Focus);
+}
+
+void Grid::NotifyCell(int row, int column, QAccessible::Event event) {
+  if (!QAccessible::isActive()) return;
+  auto* table = dynamic_cast<AccessibleGrid*>(QAccessible::queryAccessibleInterface(this));
+  if (table == nullptr) return;
+  QAccessibleEvent notice(table->Cell(row, column), event);
+  QAccessible::updateAccessibility(&notice);
 }
 
 void Grid::resizeEvent(QResizeEvent* event) {
@@ -209,6 +282,9 @@ void Grid::changeEvent(QEvent* event) {
   }
 }
 
-void Grid::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+void Grid::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  viewport()->update();
+  emit Scrolled();
+}
 
 }  // namespace kerbwise

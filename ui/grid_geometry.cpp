@@ -85,9 +85,12 @@ std::vector<int> GridGeometry::ColumnsShown(int width) const {
   return columns;
 }
 
+int GridGeometry::PageRows(int height) const {
+  return std::max(1, (height - FixedHeight()) / rowHeight_);
+}
+
 int GridGeometry::LastTopRow(int height) const {
-  const int whole = std::max(1, (height - FixedHeight()) / rowHeight_);
-  return std::max(fixedRows_, rowCount_ - whole);
+  return std::max(fixedRows_, rowCount_ - PageRows(height));
 }
 
 int GridGeometry::LastLeftColumn(int width) const {
@@ -103,7 +106,7 @@ int GridGeometry::LastLeftColumn(int width) const {
 int GridGeometry::TopRowShowing(int row, int height) const {
   if (row < fixedRows_) return topRow_;
   if (row < topRow_) return row;
-  const int whole = std::max(1, (height - FixedHeight()) / rowHeight_);
+  const int whole = PageRows(height);
   return row >= topRow_ + whole ? row - whole + 1 : topRow_;
 }
 

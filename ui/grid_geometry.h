@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <compare>
 #include <optional>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace kerbwise {
 struct GridCell {
   int row = 0;
   int column = 0;
-  friend bool operator==(const GridCell&, const GridCell&) = default;
+  friend auto operator<=>(const GridCell&, const GridCell&) = default;
 };
 
 // Where each cell of the grid lies in its viewport, in pixels: the fixed rows and columns
@@ -37,6 +38,8 @@ class GridGeometry {
   // The rows and columns of which some part lies inside a viewport of that size, in order.
   std::vector<int> RowsShown(int height) const;
   std::vector<int> ColumnsShown(int width) const;
+  // The scrolled rows that fit whole below the fixed ones; at least one.
+  int PageRows(int height) const;
   // The largest first row and column that still show the last ones whole.
   int LastTopRow(int height) const;
   int LastLeftColumn(int width) const;

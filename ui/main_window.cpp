@@ -2,12 +2,15 @@
 
 #include <QGroupBox>
 #include <QIcon>
+#include <QScopedValueRollback>
 #include <QScreen>
 
+#include "ui/accessibility.h"
 #include "ui/caption_label.h"
 #include "ui/cell_editor.h"
 #include "ui/commands.h"
 #include "ui/grid.h"
+#include "ui/qt_progress_dialog.h"
 #include "ui/twips.h"
 #include "ui/wrapping_button.h"
 
@@ -33,11 +36,18 @@ QIcon WindowIcon() {
   return icon;
 }
 
+// Buttons and labels have no accessible name of their own: assistive technology takes the
+// caption they show, and hears of every change to it.
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(name);
+  return control;
+}
+
 template <typename Control>
 Control* Named(Control* control, const char* name, const QString& accessibleName) {
-  control->setObjectName(name);
   control->setAccessibleName(accessibleName);
-  return control;
+  return Named(control, name);
 }
 
 }  // namespace
@@ -49,17 +59,23 @@ QPoint CentredPlace(const QRect& screen, QSize outer) {
 
 QString ProgramNameAndVersion() { return QStringLiteral("Kerbwise " KERBWISE_VERSION_TEXT); }
 
-MainWindow::MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files)
+MainWindow::MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
+                       ProgressDialog* progress)
     : workspace_(files) {
-  Build(dialog, messages, files);
+  InstallAccessibility();
+  if (progress == nullptr) {
+    ownProgress_ = std::make_unique<QtProgressDialog>();
+    progress = ownProgress_.get();
+  }
+  Build(dialog, messages, files, *progress);
   StartUp();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files) {
+void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
+                       ProgressDialog& progress) {
   setObjectName("Form1");
-  setAccessibleName("Kerbwise");
   setWindowTitle("Kerbwise");
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
@@ -72,47 +88,42 @@ void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& 
   // Made in the order the Tab key goes through them.
   Grid1_ = Named(new Grid(workspace_.Table(), this), "Grid1", "FB records");
   place(Grid1_, 135, 135, 6450, 6020);
-  Command1_ = Named(new WrappingButton("Read FB Values from 3DO", this), "Command1",
-                    "Read FB Values from 3DO");
+  Command1_ = Named(new WrappingButton("Read FB Values from 3DO", this), "Command1");
   place(Command1_, 6750, 1215, 1635, 555);
-  Command2_ = Named(new WrappingButton("Get Track Length from .trk", this), "Command2",
-                    "Get Track Length from .trk");
+  Command2_ = Named(new WrappingButton("Get Track Length from .trk", this), "Command2");
   place(Command2_, 6750, 135, 1635, 555);
-  Command3_ = Named(new WrappingButton("Write FB Values to 3DO", this), "Command3",
-                    "Write FB Values to 3DO");
+  Command3_ = Named(new WrappingButton("Write FB Values to 3DO", this), "Command3");
   place(Command3_, 6750, 3780, 1635, 555);
   Text1_ = Named(new CellEditor(*Grid1_, this), "Text1", "Cell editor");
   place(Text1_, 4185, 2025, 1095, 420);
   Text1_->setText("Text1");
-  Command4_ = Named(new WrappingButton("Export FB Values to FB format file", this), "Command4",
-                    "Export FB Values to FB format file");
+  Command4_ = Named(new WrappingButton("Export FB Values to FB format file", this), "Command4");
   place(Command4_, 6750, 4995, 1635, 555);
 
-  Label1_ = Named(new CaptionLabel("???? Meters", this), "Label1", "Track length");
+  Label1_ = Named(new CaptionLabel("???? Meters", this), "Label1");
   place(Label1_, 6750, 810, 1635, 285);
   Label1_->setAlignment(Qt::AlignCenter);
-  Label2_ = Named(new CaptionLabel("???? FB records", this), "Label2", "FB record count");
+  Label2_ = Named(new CaptionLabel("???? FB records", this), "Label2");
   place(Label2_, 6750, 1890, 1635, 285);
   Label2_->setAlignment(Qt::AlignCenter);
 
   Frame1_ = Named(new QGroupBox(this), "Frame1", "Editing hints");
   place(Frame1_, 6750, 2295, 1635, 1230);
-  Label3_ = Named(new CaptionLabel("<--Click a Cell", Frame1_), "Label3", "Editing hint");
+  Label3_ = Named(new CaptionLabel("<--Click a Cell", Frame1_), "Label3");
   place(Label3_, 135, 270, 1365, 285);
   Label3_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Label4_ = Named(new CaptionLabel("Enter New Number", Frame1_), "Label4", "Editing hint");
+  Label4_ = Named(new CaptionLabel("Enter New Number", Frame1_), "Label4");
   place(Label4_, 135, 540, 1365, 285);
   Label4_->setAlignment(Qt::AlignCenter);
   Label4_->setAutoFillBackground(true);
-  Label6_ = Named(new CaptionLabel("Press Enter", Frame1_), "Label6", "Editing hint");
+  Label6_ = Named(new CaptionLabel("Press Enter", Frame1_), "Label6");
   place(Label6_, 135, 810, 1365, 285);
   Label6_->setAlignment(Qt::AlignCenter);
 
-  Label7_ = Named(new CaptionLabel("Done!", this), "Label7", "Write result");
+  Label7_ = Named(new CaptionLabel("Done!", this), "Label7");
   place(Label7_, 6750, 4590, 1635, 285);
   Label7_->setAlignment(Qt::AlignCenter);
-  Label8_ =
-      Named(new CaptionLabel(ProgramNameAndVersion(), this), "Label8", "Program name and version");
+  Label8_ = Named(new CaptionLabel(ProgramNameAndVersion(), this), "Label8");
   place(Label8_, 6750, 5940, 1500, 285);
   Label8_->setAlignment(Qt::AlignCenter);
   QFont nameFont = WindowFont();
@@ -127,13 +138,23 @@ void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& 
   setTabOrder(Text1_, Command4_);
 
   commands_ = std::make_unique<Commands>(
-      workspace_, files, dialog, messages,
+      workspace_, files, dialog, messages, progress,
       CommandTargets{this, Grid1_, Command1_, Command3_, Command4_, Label1_, Label2_, Label3_,
                      Label4_, Label6_, Label7_});
-  connect(Command2_, &QAbstractButton::clicked, this, [this] { commands_->GetTrackLength(); });
-  connect(Command1_, &QAbstractButton::clicked, this, [this] { commands_->ReadFbValues(); });
-  connect(Command3_, &QAbstractButton::clicked, this, [this] { commands_->WriteFbValues(); });
-  connect(Command4_, &QAbstractButton::clicked, this, [this] { commands_->ExportFbValues(); });
+  RunOnClick(Command2_, &Commands::GetTrackLength);
+  RunOnClick(Command1_, &Commands::ReadFbValues);
+  RunOnClick(Command3_, &Commands::WriteFbValues);
+  RunOnClick(Command4_, &Commands::ExportFbValues);
+}
+
+void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()) {
+  connect(button, &QAbstractButton::clicked, this, [this, command] {
+    // A long read lets events through while it runs; a command asked for then, as by
+    // assistive technology pressing a button, is not started.
+    if (commandRunning_) return;
+    const QScopedValueRollback running(commandRunning_, true);
+    (commands_.get()->*command)();
+  });
 }
 
 void MainWindow::StartUp() {

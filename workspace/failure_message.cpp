@@ -1,6 +1,7 @@
 #include "workspace/failure_message.h"
 
 #include "trackfiles/file_access.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -42,6 +43,11 @@ Explanation Explain(const Failure& failure, std::string advice) {
             "Check that you may read and change the file and the folder it is in, then try again."};
   }
   if (error == std::errc::read_only_file_system) {
+    // An export has no file to copy: its place is what has to change.
+    if (failure.kind == FailureKind::CannotExport) {
+      return {"it lies on a disk that cannot be written to",
+              "Choose a folder on a disk that can be written to, then export again."};
+    }
     return {"it lies on a disk that cannot be written to",
             "Copy the file to a disk that can be written to, then try again."};
   }
@@ -51,6 +57,10 @@ Explanation Explain(const Failure& failure, std::string advice) {
   if (error == std::errc::no_such_device_or_address) {
     return {"nothing is taking data from it; it is a named pipe or a device",
             "Choose a file, then try again."};
+  }
+  if (error == std::errc::broken_pipe) {
+    return {"the program reading from it stopped before it had taken everything",
+            "Make sure that the program reading from it takes all of it, then try again."};
   }
   if (error == std::errc::io_error) {
     return {"the disk reported an input/output error", std::move(advice)};
@@ -63,6 +73,11 @@ std::string Compose(const std::string& what, const Explanation& explanation,
                     const std::string& consequence) {
   const std::string reason = explanation.reason.empty() ? "" : ": " + explanation.reason;
   return what + reason + ".\n\n" + consequence + " " + explanation.advice;
+}
+
+// The journal beside a track object file, by its name alone: it lies in the file's folder.
+std::string JournalName(const std::filesystem::path& path) {
+  return Quoted(WriteJournalPath(path).filename());
 }
 
 std::string CellName(const Failure& failure) {
@@ -107,6 +122,10 @@ std::string FailureMessage(const Failure& failure) {
              "of words that is a positive multiple of 4, at most 8192, with all its records "
              "inside the file.\n\nThe file was not changed and the grid stays as it was. "
              "Choose another .3do file.";
+    case FailureKind::Cancelled:
+      return "Reading " + file +
+             " was stopped.\n\nThe file was not changed and the grid stays "
+             "as it was.";
     case FailureKind::BlockChanged:
       return "The file " + file +
              " was changed by another program since it was read, or is not the file that was "
@@ -140,8 +159,45 @@ std::string FailureMessage(const Failure& failure) {
                      Explain(failure, "Choose another place, then export again."),
                      "No file was written there and any earlier file at that place was left as "
                      "it was.");
+    case FailureKind::ExportNotDurable:
+      return Compose("The FB values were exported to " + file +
+                         ", but the disk could not confirm that it has stored the file's new name",
+                     Explain(failure, "Check the disk, then export again."),
+                     "The file holds the new values, but might not after a power failure.");
+    case FailureKind::JournalMismatch:
+      return "The file " + file + " has a write journal beside it, " + JournalName(failure.path) +
+             ", that does not fit the file as it is now: it was left by a write that was cut "
+             "short, to another file of this name or to this file before it was changed, or it "
+             "was made by another version of this program.\n\nNothing was read, and neither the "
+             "file nor the journal was changed; the grid stays as it was. If that earlier write "
+             "is no longer wanted, delete the journal, then read the file again.";
+    case FailureKind::JournalInTheWay:
+      return Compose("The FB values were not written to " + file + ": the write journal " +
+                         JournalName(failure.path) + " of an earlier write to it is still there" +
+                         (failure.error ? ", and it could not be removed" : ""),
+                     Explain(failure,
+                             "Read the file again, which completes or clears that earlier "
+                             "write, then write."),
+                     "Nothing was written and the file was not changed; your edits are still in "
+                     "the grid.");
+    case FailureKind::CannotFinishWrite:
+      return Compose("An earlier write to " + file +
+                         " was cut short, by a crash, a power loss or a disk error, and it could "
+                         "not be completed now",
+                     Explain(failure, "Check the file and its disk, then read it again."),
+                     "Nothing was read, and the file may hold new FB values next to old ones; its "
+                     "write journal " +
+                         JournalName(failure.path) +
+                         " was kept, so that the next read tries again.");
   }
   return "The operation on " + file + " failed.";
+}
+
+std::string CompletedWriteMessage(const std::filesystem::path& path) {
+  return "An earlier write to " + Quoted(path) +
+         " was cut short, by a crash, a power loss or a disk error, and has now been completed "
+         "from its write journal: the file's FB block holds all the values of that write.\n\nThe "
+         "grid shows those values. Check them before you write again.";
 }
 
 }  // namespace kerbwise

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "trackfiles/result.h"
+#include "common/result.h"
 
 namespace kerbwise {
 
@@ -12,6 +12,10 @@ bool IsWrongFileKind(const Failure& failure);
 // What the window tells the user about a failure: which file, what went wrong, whether the
 // file was changed, and what to do.
 std::string FailureMessage(const Failure& failure);
+
+// What the window tells the user after a read that first completed a write to the file at
+// `path` that a crash or a power loss had cut short.
+std::string CompletedWriteMessage(const std::filesystem::path& path);
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "trackfiles/track_file.h"
+#include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 
@@ -17,8 +18,12 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
   return Done{};
 }
 
-Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
-  auto block = ReadFbBlock(files_, path);
+Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
+  const auto journal = SettleWriteJournal(files_, path);
+  if (!journal.ok()) return journal.failure();
+  FbScanOptions options;
+  options.progress = progress;
+  auto block = ReadFbBlock(files_, path, options);
   if (!block.ok()) return block.failure();
 
   // A found block always holds a whole, positive number of records.
@@ -40,7 +45,7 @@ Result<double> FbWorkspace::ReadFb(const std::filesystem::path& path) {
   readWords_ = block.value().words;
   stored_ = block.value();
   unfinishedWrite_ = false;
-  return static_cast<double>(records);
+  return FbRead{static_cast<double>(records), journal.value() == JournalOutcome::CompletedWrite};
 }
 
 Status FbWorkspace::WriteFb(const std::filesystem::path& path) {

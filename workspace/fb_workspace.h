@@ -5,12 +5,19 @@
 #include <optional>
 #include <vector>
 
+#include "common/result.h"
 #include "trackfiles/fb_block.h"
 #include "trackfiles/file_access.h"
-#include "trackfiles/result.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
+
+// A successful ReadFb: the record count, for display, and whether the read first completed a
+// write to the file that a crash or a power loss had cut short.
+struct FbRead {
+  double recordCount = 0;
+  bool completedInterruptedWrite = false;
+};
 
 // Everything the program knows between two user actions: the track length, the FB block of
 // the track object file read last, and the FB table the grid shows. A failed operation
@@ -23,15 +30,18 @@ class FbWorkspace {
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
-  // Fills the table from the FB block of the file and gives the record count.
-  Result<double> ReadFb(const std::filesystem::path& path);
+  // Fills the table from the FB block of the file and gives the record count. Cancelled, with
+  // nothing changed, when `progress` stops the scan. Before the scan it settles the journal of
+  // a write to the file that a crash cut short (see SettleWriteJournal), and fails as that does.
+  Result<FbRead> ReadFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
 
   // Writes the table's values into the FB block of the file. A value whose cell still holds
   // the text the read put there goes back as the word that was read; any other is read
   // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
   // names the first cell that cannot be stored. The file must still hold the block exactly
   // as last read or written (BlockChanged otherwise, or WriteUnfinished when the last write
-  // broke off and left the block unknown). The table is never changed.
+  // broke off and left the block unknown), with no earlier write's journal in the way
+  // (JournalInTheWay). The table is never changed.
   Status WriteFb(const std::filesystem::path& path);
 
   FbTable& Table() { return table_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -10,7 +12,22 @@
 namespace kerbwise::testing {
 
 // The calls of the file-access layer that can go wrong (KindOf cannot fail).
-enum class CallKind { Open, Size, Read, Write, Flush, Close, Rename, Remove };
+// A write in order counts as a write.
+enum class CallKind {
+  Open,
+  Size,
+  Read,
+  Write,
+  Permissions,
+  SetPermissions,
+  Flush,
+  Close,
+  ResolveLink,
+  ListFolder,
+  Rename,
+  Remove,
+  FlushFolder,
+};
 const char* CallName(CallKind kind);
 
 enum class FaultEffect {
@@ -18,6 +35,12 @@ enum class FaultEffect {
   ShortWrite,           // a write takes only part of its buffer and reports that part
   ShortWriteThenError,  // a short write, after which every write fails with `error`
   ShortRead,            // a read gives only part of what it could
+  // As if the process died at the call, or the power failed: it and every later call do
+  // nothing and fail with `error`.
+  Crash,
+  // A write that puts only its first `keptBytes` bytes before the crash, as a power loss can
+  // leave it; at a call of another kind, a crash.
+  TornWriteThenCrash,
 };
 
 // Which call to hit, counting every call from 1 after Arm; 0 hits none.
@@ -25,6 +48,7 @@ struct Fault {
   int call = 0;
   FaultEffect effect = FaultEffect::Error;
   std::errc error = std::errc::io_error;
+  std::size_t keptBytes = 0;
 };
 
 // The file system of another FileAccess (the machine's own by default), with one fault put in
@@ -37,6 +61,8 @@ class FaultyFileAccess final : public FileAccess {
   // Starts counting afresh with `fault` (a default Fault for none).
   void Arm(Fault fault);
   const std::vector<CallKind>& Calls() const { return calls_; }
+  // The file or folder each call was about, in the same order.
+  const std::vector<std::filesystem::path>& CallPaths() const { return callPaths_; }
   // The kind of call the fault acted on, if it acted at all: a short write or read aimed at
   // a call of another kind does nothing.
   std::optional<CallKind> Hit() const { return hit_; }
@@ -44,21 +70,29 @@ class FaultyFileAccess final : public FileAccess {
   std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                        std::unique_ptr<OpenFile>& file) override;
   PathKind KindOf(const std::filesystem::path& path) override;
+  std::error_code ResolveLink(const std::filesystem::path& path,
+                              std::filesystem::path& target) override;
+  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
+                             std::vector<FolderEntry>& entries) override;
   std::error_code Rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override;
   std::error_code Remove(const std::filesystem::path& path) override;
+  std::error_code FlushFolder(const std::filesystem::path& folder) override;
 
   // Counts a call and tells whether the fault acts on it, and how.
-  enum class Verdict { Pass, Fail, Shorten };
-  Verdict Count(CallKind kind);
+  enum class Verdict { Pass, Fail, Shorten, Tear };
+  Verdict Count(CallKind kind, const std::filesystem::path& path = {});
   std::error_code InjectedError() const { return std::make_error_code(fault_.error); }
+  std::size_t KeptBytes() const { return fault_.keptBytes; }
 
  private:
   FileAccess& inner_;
   Fault fault_;
   std::vector<CallKind> calls_;
+  std::vector<std::filesystem::path> callPaths_;
   std::optional<CallKind> hit_;
   bool writesFail_ = false;
+  bool crashed_ = false;
 };
 
 }  // namespace kerbwise::testing

@@ -6,11 +6,12 @@
 #include <QTest>
 
 #include "support/byte_image.h"
+#include "support/interrupted_write.h"
 #include "support/window_driver.h"
-#include "trackfiles/fb_text_export.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
 #include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
 
 namespace kerbwise::testing {
 namespace {
@@ -21,6 +22,16 @@ using Kind = ScriptedFileDialog::Kind;
 Bytes TrackFileBytes(std::int32_t metres) { return TrackFile(metres * 19685).bytes; }
 
 QString Message(const Failure& failure) { return QString::fromStdString(FailureMessage(failure)); }
+
+// The record area of three records as a write meant it, every value 7 metres.
+const std::vector<std::int32_t> kWrittenWords(12, 7 * 19685);
+
+// A track object file beside the journal of a write, cut short, to another file of its name.
+std::filesystem::path FileWithAJournalThatDoesNotFit(const WindowDriver& driver) {
+  const auto path = driver.WriteObjectFile("replaced.3do", Records(3));
+  CutShortWrite(path, kWrittenWords, 4);
+  return driver.WriteObjectFile("replaced.3do", Records(5));
+}
 
 // What a command changes: the other lines of the window's state stay as they were.
 QStringList Changed(const QStringList& before, const QStringList& after) {
@@ -47,6 +58,7 @@ class CommandsTest : public QObject {
   void readOfTheWrongKind_data();
   void readOfTheWrongKind();
   void captionAfterTwoReads();
+  void readCompletesAWriteThatWasCutShort();
   void write();
   void writeToAFileOfTheWrongKind_data();
   void writeToAFileOfTheWrongKind();
@@ -196,6 +208,28 @@ void CommandsTest::captionAfterTwoReads() {
   QCOMPARE(driver.Window().windowTitle(), QString("Kerbwise track1.trk track1.3do other.3do"));
   QCOMPARE(driver.Label("Label2").text(), QString(" 5 FB Records"));
   QCOMPARE(driver.Grid1().Rows(), 6);
+}
+
+void CommandsTest::readCompletesAWriteThatWasCutShort() {
+  WindowDriver driver;
+  driver.LoadTrackLength(driver.WriteTrackFile("track1.trk", 1000));
+  const auto path = driver.WriteObjectFile("track1.3do", Records(3));
+  // Only the first word of the write reached the disk.
+  CutShortWrite(path, kWrittenWords, 4);
+  driver.ReadFb(path);
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  const auto& message = driver.Messages().Messages()[0];
+  QCOMPARE(message.title, QString("Kerbwise"));
+  QCOMPARE(message.icon, MessageIcon::Warning);
+  QCOMPARE(message.text, QString::fromStdString(CompletedWriteMessage(path)));
+  QCOMPARE(driver.Label("Label2").text(), QString(" 3 FB Records"));
+  QVERIFY(driver.Button("Command3").isEnabled());
+  for (int row = 1; row <= 3; ++row) {
+    for (int column = 2; column < 6; ++column) QCOMPARE(driver.Cell(row, column), QString("7"));
+  }
+  // Once completed, the write is not reported again.
+  driver.ReadFb(path);
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
 }
 
 void CommandsTest::write() {
@@ -351,6 +385,7 @@ void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing_data() {
   QTest::newRow("a .trk without its length") << int(Failing::TrackLength) << "short";
   QTest::newRow("a missing .3do") << int(Failing::Read) << "missing";
   QTest::newRow("a .3do without an FB block") << int(Failing::Read) << "no block";
+  QTest::newRow("a .3do whose journal does not fit it") << int(Failing::Read) << "journal";
   QTest::newRow("a .3do changed since it was read") << int(Failing::Write) << "changed";
   QTest::newRow("a value too large to store") << int(Failing::Write) << "too large";
   QTest::newRow("a value that is not a number") << int(Failing::Export) << "letters";
@@ -381,6 +416,7 @@ void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing() {
       path = driver.Dir().Path() / "nowhere.3do";
       if (fault == "no block")
         path = driver.WriteFile("empty.3do", TrackObjectFile().Fill(64, 0).bytes);
+      if (fault == "journal") path = FileWithAJournalThatDoesNotFit(driver);
       const QStringList before = driver.State();
       driver.ReadFb(path);
       failure = again.ReadFb(path).failure();

@@ -1,10 +1,12 @@
 // The in-cell editor through the real window: opening on a click over the current cell,
-// committing with Enter and moving down, the last row, and every way an edit is dropped.
+// committing with Enter and moving down, the last row, and every way an edit is dropped,
+// Escape and scrolling included.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "common/word.h"
 #include "support/window_driver.h"
@@ -33,6 +35,50 @@ void VerifyOpenOn(WindowDriver& driver, int row, int column) {
   QCOMPARE(driver.Window().childAt(editor.geometry().center()), &editor);
 }
 
+// The first and last column of a picture's part that holds the dark pixels of text.
+std::pair<int, int> InkColumns(const QImage& image) {
+  int first = image.width();
+  int last = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::max({pixel.red(), pixel.green(), pixel.blue()}) < 100) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  }
+  return {first, last};
+}
+
+enum class Scroll { Wheel, ScrollBarClick, ScrollBarDrag };
+
+void ScrollTheGrid(WindowDriver& driver, Scroll scroll) {
+  Grid& grid = driver.Grid1();
+  QScrollBar& bar = *grid.verticalScrollBar();
+  switch (scroll) {
+    case Scroll::Wheel: {
+      const QPointF at = grid.CellRect(3, 3).center();
+      QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(grid.viewport(), &wheel);
+      break;
+    }
+    case Scroll::ScrollBarClick:  // in the groove below the handle: a page down
+      QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(bar.width() / 2, bar.height() - bar.width() - 4));
+      break;
+    case Scroll::ScrollBarDrag: {
+      const QPoint handle(bar.width() / 2, bar.width() + 4);
+      QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, handle);
+      QTest::mouseMove(&bar, handle + QPoint(0, bar.height() / 3));
+      QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier,
+                          handle + QPoint(0, bar.height() / 3));
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 class EditorTest : public QObject {
@@ -51,8 +97,15 @@ class EditorTest : public QObject {
   void clickingAnotherCellDropsTheEditAndOpensThere();
   void tabDropsTheEdit();
   void clickAtStartUpOpensOnTheHeaderOfBack2();
-  void clickOnAFixedCellKeepsTheCurrentCell_data();
-  void clickOnAFixedCellKeepsTheCurrentCell();
+  void clickOnTheHeaderRowKeepsTheCurrentCell_data();
+  void clickOnTheHeaderRowKeepsTheCurrentCell();
+  void clickOnARecordNumberOrStartOpensOnItsForward1_data();
+  void clickOnARecordNumberOrStartOpensOnItsForward1();
+  void escapeDropsTheEditAndGivesTheGridTheFocus();
+  void scrollingDropsTheEdit_data();
+  void scrollingDropsTheEdit();
+  void editorShowsTheTextWhereTheCellShowsIt_data();
+  void editorShowsTheTextWhereTheCellShowsIt();
   void clicksFindTheirCellWhenTheGridIsScrolled();
   void editorOpensOnACurrentCellScrolledOutOfView();
   void keysOnTheGridChangeNothing();
@@ -204,24 +257,130 @@ void EditorTest::clickAtStartUpOpensOnTheHeaderOfBack2() {
   QCOMPARE(driver.Text1().text(), QString());
 }
 
-void EditorTest::clickOnAFixedCellKeepsTheCurrentCell_data() {
-  QTest::addColumn<int>("row");
+void EditorTest::clickOnTheHeaderRowKeepsTheCurrentCell_data() {
   QTest::addColumn<int>("column");
-  QTest::newRow("a header") << 0 << 3;
-  QTest::newRow("a record number") << 2 << 0;
-  QTest::newRow("a start") << 4 << 1;
+  QTest::newRow("the header of Back1") << 3;
+  QTest::newRow("the header of Rec#") << 0;
+  QTest::newRow("the header of Start") << 1;
 }
 
-void EditorTest::clickOnAFixedCellKeepsTheCurrentCell() {
-  QFETCH(int, row);
+void EditorTest::clickOnTheHeaderRowKeepsTheCurrentCell() {
   QFETCH(int, column);
   WindowDriver driver;
   driver.LoadAndRead(Records(5));
   driver.ClickCell(3, 4);
-  driver.Press(Qt::Key_Escape);  // Esc does not close it either
-  QVERIFY(driver.Text1().IsOpen());
-  driver.ClickCell(row, column);
+  driver.ClickCell(0, column);
   VerifyOpenOn(driver, 3, 4);
+}
+
+void EditorTest::clickOnARecordNumberOrStartOpensOnItsForward1_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::newRow("the record number of record 3") << 3 << 0;
+  QTest::newRow("the start of record 7") << 7 << 1;
+  QTest::newRow("the record number of the last record in view") << -1 << 0;
+}
+
+void EditorTest::clickOnARecordNumberOrStartOpensOnItsForward1() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(200));  // leaves the last record current, out of view
+  Grid& grid = driver.Grid1();
+  if (row < 0) {
+    for (row = 1; grid.viewport()->rect().contains(grid.CellRect(row + 1, 0)); ++row) {
+    }
+  }
+  const int topRow = grid.verticalScrollBar()->value();
+  driver.ClickCell(row, column);
+  VerifyOpenOn(driver, row, 2);
+  QCOMPARE(grid.verticalScrollBar()->value(), topRow);  // the view stays where it was
+  driver.Type("11");
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.Cell(row, 2), QString("11"));
+  QCOMPARE(driver.Cell(200, 2), QString("209"));
+}
+
+void EditorTest::escapeDropsTheEditAndGivesTheGridTheFocus() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(5));
+  driver.ClickCell(3, 4);
+  driver.Type("77");
+  driver.Press(Qt::Key_Escape);
+  QVERIFY(!driver.Text1().IsOpen());
+  QCOMPARE(driver.Cell(3, 4), QString("32"));
+  QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
+  QCOMPARE(driver.Grid1().Row(), 3);
+  QCOMPARE(driver.Grid1().Col(), 4);
+  QVERIFY(!driver.Grid1().IsEdited(3, 4));
+  driver.ClickCell(3, 4);  // opens again with the cell's text, not the one dropped
+  QCOMPARE(driver.Text1().text(), QString("32"));
+}
+
+void EditorTest::scrollingDropsTheEdit_data() {
+  QTest::addColumn<int>("scroll");
+  QTest::newRow("the mouse wheel") << int(Scroll::Wheel);
+  QTest::newRow("a click on the scroll bar") << int(Scroll::ScrollBarClick);
+  QTest::newRow("dragging the scroll bar") << int(Scroll::ScrollBarDrag);
+}
+
+void EditorTest::scrollingDropsTheEdit() {
+  QFETCH(int, scroll);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(200));
+  driver.ClickCell(10, 3);
+  driver.Type("11");
+  ScrollTheGrid(driver, static_cast<Scroll>(scroll));
+  QVERIFY(driver.Grid1().verticalScrollBar()->value() > 0);
+  QVERIFY(!driver.Text1().IsOpen());
+  QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
+  // The Enter meant for the edit reaches the grid, which changes nothing.
+  const QStringList before = driver.State();
+  driver.Press(Qt::Key_Return);
+  QCOMPARE(driver.State(), before);
+  QCOMPARE(driver.Cell(10, 3), QString("29"));
+}
+
+void EditorTest::editorShowsTheTextWhereTheCellShowsIt_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<int>("records");
+  QTest::newRow("a short value") << 2 << 3 << 3;
+  QTest::newRow("a negative value") << 1 << 5 << 3;
+  QTest::newRow("the header of Back2, at start-up") << 0 << 5 << 0;
+}
+
+void EditorTest::editorShowsTheTextWhereTheCellShowsIt() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(int, records);
+  WindowDriver driver;
+  if (records > 0) driver.LoadAndRead(Records(records));
+  driver.Grid1().SetRow(row);
+  driver.Grid1().SetCol(column);
+  Grid& grid = driver.Grid1();
+  const QImage cell = grid.viewport()->grab(grid.CellRect(row, column)).toImage();
+  driver.ClickCell(0, 0);
+  VerifyOpenOn(driver, row, column);
+  QCOMPARE(driver.Text1().alignment() & Qt::AlignHorizontal_Mask,
+           grid.Alignment(row, column) & Qt::AlignHorizontal_Mask);
+  // Neither the selection's colours nor the text cursor are text.
+  driver.Text1().deselect();
+  driver.Text1().setReadOnly(true);
+  const QImage editor = driver.Text1().grab().toImage();
+  QCOMPARE(editor.size(), cell.size());
+  const auto [cellFirst, cellLast] = InkColumns(cell);
+  const auto [editorFirst, editorLast] = InkColumns(editor);
+  QVERIFY(cellLast > cellFirst);
+  // Within two pixels of the screen, what rounding the text's width may give: the text does
+  // not jump when the editor opens (left-aligned, it would move by a third of the cell).
+  const int pixel = 2 * qCeil(cell.devicePixelRatio());
+  QVERIFY2(std::abs(editorFirst - cellFirst) <= pixel && std::abs(editorLast - cellLast) <= pixel,
+           qPrintable(QString("text at %1 to %2 in the cell, %3 to %4 in the editor")
+                          .arg(cellFirst)
+                          .arg(cellLast)
+                          .arg(editorFirst)
+                          .arg(editorLast)));
 }
 
 void EditorTest::clicksFindTheirCellWhenTheGridIsScrolled() {
@@ -270,7 +429,7 @@ void EditorTest::doubleClickDoesNoMoreThanItsFirstClick_data() {
   QTest::addColumn<int>("editedRow");
   QTest::addColumn<int>("editedColumn");
   QTest::newRow("on a value") << 2 << 4 << 2 << 4;
-  QTest::newRow("on a record number") << 2 << 0 << 3 << 5;
+  QTest::newRow("on a record number") << 2 << 0 << 2 << 2;
 }
 
 void EditorTest::doubleClickDoesNoMoreThanItsFirstClick() {

@@ -1,19 +1,43 @@
-// The program and the pieces around the window: starting without a display, the file
-// dialog's filters in Qt's form, paths, and twips.
+// The program and the pieces around the window: starting without a display, its command line,
+// the file dialog's filters in Qt's form, paths, and twips.
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
+#include "support/window_driver.h"
 #include "ui/file_path.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/twips.h"
 
 namespace kerbwise::testing {
+namespace {
+
+QProcessEnvironment WithoutDisplay() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  return environment;
+}
+
+// A platform on which the program could open its window; it would then never end.
+QProcessEnvironment Offscreen() {
+  QProcessEnvironment environment = WithoutDisplay();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  return environment;
+}
+
+enum class Answer { Help, Version, Error };
+
+}  // namespace
 
 class ProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
   void saysSoInOneLineWithoutADisplay();
+  void answersTheCommandLineWithoutAWindow_data();
+  void answersTheCommandLineWithoutAWindow();
   void filtersInQtsForm_data();
   void filtersInQtsForm();
   void pathsGoToTheCoreAndBackUnchanged_data();
@@ -27,12 +51,8 @@ void ProgramTest::saysSoInOneLineWithoutADisplay() {
 #ifdef Q_OS_WIN
   QSKIP("Windows always has a display: there the window just opens");
 #endif
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    environment.remove(name);
-  }
   QProcess program;
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(WithoutDisplay());
   program.start(KERBWISE_PROGRAM, {});
   QVERIFY(program.waitForFinished(30000));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -42,6 +62,66 @@ void ProgramTest::saysSoInOneLineWithoutADisplay() {
   QVERIFY(said.endsWith('\n'));
   QVERIFY2(said.contains("no display"), qPrintable(said));
   QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void ProgramTest::answersTheCommandLineWithoutAWindow_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<Answer>("answer");
+  QTest::addColumn<QString>("named");  // what the error line names
+  QTest::newRow("--help") << QStringList{"--help"} << Answer::Help << "";
+  QTest::newRow("-h") << QStringList{"-h"} << Answer::Help << "";
+  QTest::newRow("--version") << QStringList{"--version"} << Answer::Version << "";
+  QTest::newRow("-v") << QStringList{"-v"} << Answer::Version << "";
+  QTest::newRow("unknown option") << QStringList{"--open"} << Answer::Error << "open";
+  QTest::newRow("unknown short option") << QStringList{"-x"} << Answer::Error << "x";
+  QTest::newRow("Qt's own option")
+      << QStringList{"-platform", "xcb"} << Answer::Error << "platform";
+  QTest::newRow("a file") << QStringList{"track1.3do"} << Answer::Error << "track1.3do";
+  QTest::newRow("help and a file")
+      << QStringList{"--help", "track1.3do"} << Answer::Error << "track1.3do";
+  QTest::newRow("a value for --version")
+      << QStringList{"--version=2"} << Answer::Error << "--version";
+  QTest::newRow("a lone --") << QStringList{"--"} << Answer::Error << "--";
+  QTest::newRow("--help after --") << QStringList{"--", "--help"} << Answer::Error << "--help";
+}
+
+void ProgramTest::answersTheCommandLineWithoutAWindow() {
+  QFETCH(QStringList, arguments);
+  QFETCH(Answer, answer);
+  QFETCH(QString, named);
+  const QString shown = WindowDriver().Label("Label8").text();
+  for (const QProcessEnvironment& environment : {WithoutDisplay(), Offscreen()}) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KERBWISE_PROGRAM, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    switch (answer) {
+      case Answer::Help:
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(out.startsWith("Usage: "), qPrintable(out));
+        QVERIFY2(out.contains("--help") && out.contains("--version"), qPrintable(out));
+        QCOMPARE(err, QString());
+        break;
+      case Answer::Version:
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(out, shown + "\n");
+        QCOMPARE(err, QString());
+        break;
+      case Answer::Error: {
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(out, QString());
+        const QStringList lines = err.split('\n');
+        QVERIFY2(lines.size() > 2, qPrintable(err));
+        QVERIFY2(lines[0].startsWith("kerbwise: "), qPrintable(err));
+        QVERIFY2(lines[0].contains("'" + named + "'"), qPrintable(err));
+        QVERIFY2(lines[1].startsWith("Usage: "), qPrintable(err));
+        break;
+      }
+    }
+  }
 }
 
 void ProgramTest::filtersInQtsForm_data() {

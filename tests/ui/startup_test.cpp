@@ -1,6 +1,7 @@
 // The window as it opens: its controls, their places, texts and states, the grid's headers,
 // the focus and the Tab order, the icon, and that every caption can be read whole.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -71,7 +72,7 @@ void StartUpTest::controlsHaveTheirNamesAndKinds() {
   auto* control = driver.Window().findChild<QWidget*>(name);
   QVERIFY(control != nullptr);
   QVERIFY(control->inherits(kind.toLatin1().constData()));
-  QVERIFY(!control->accessibleName().isEmpty());
+  QVERIFY(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
 }
 
 void StartUpTest::controlsLieWhereTheirTwipsPutThem_data() {

@@ -1,5 +1,6 @@
 // Opens the window with a track length and the FB values of a track object file read through
-// the scripted dialog, as a user would see it after a read, and saves a picture of it:
+// the scripted dialog, and one value edited, as a user would see it after a read and an edit,
+// and saves a picture of it:
 //   kerbwise_window_screenshot PICTURE.png [SECONDS]
 // With SECONDS, the window then stays open that long, for a screenshot of the whole screen.
 #include <QApplication>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
   records[3].back2 = -12;
   driver.LoadTrackLength(driver.WriteTrackFile("speedway.trk", 4830));
   driver.ReadFb(driver.WriteObjectFile("speedway.3do", records));
+  driver.ClickCell(5, 3);
+  driver.Type("104");
+  driver.Press(Qt::Key_Return);
   if (!driver.Window().grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "%s: could not save %s\n", argv[0], argv[1]);
     return 1;

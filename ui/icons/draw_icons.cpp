@@ -1,6 +1,7 @@
-// Draws the window icon at 16, 32 and 48 pixels into the folder given, as kerbwise-SIZE.png:
-// a red and white kerb between grass and track. Run it again after changing the drawing and
-// commit the images.
+// Draws the window icon into the folder given, as kerbwise-SIZE.png: a red and white kerb
+// between grass and track, at 16, 32 and 48 pixels for the window and at 64, 128 and 256 for a
+// software centre, all from the one drawing. Run it again after changing the drawing and commit
+// the images.
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  for (const int size : {16, 32, 48}) {
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <vector>
 
 #include "ui/message_dialog.h"
@@ -13,10 +14,11 @@ class RecordingMessageDialog final : public MessageDialog {
     QString title;
     QString text;
     MessageIcon icon;
+    bool underOverrideCursor;  // shown while a command's wait cursor was still up
   };
 
   void Show(const QString& title, const QString& text, MessageIcon icon) override {
-    messages_.push_back({title, text, icon});
+    messages_.push_back({title, text, icon, QGuiApplication::overrideCursor() != nullptr});
   }
 
   const std::vector<Message>& Messages() const { return messages_; }

@@ -30,12 +30,14 @@ std::vector<Record> Records(int count) {
 
 WindowDriver::WindowDriver() : WindowDriver(SystemFileAccess()) {}
 
-WindowDriver::WindowDriver(FileAccess& files) : window_(dialog_, messages_, files) {
+WindowDriver::WindowDriver(FileAccess& files, ProgressDialog* progress)
+    : window_(dialog_, messages_, files, progress != nullptr ? progress : &progress_) {
   window_.show();
   if (!QTest::qWaitForWindowExposed(&window_)) qFatal("the window was not shown");
-  // Without a window manager (a bare X server) no window becomes active; the focus then
-  // follows no click, which only tests of the focus mind.
-  if (!QTest::qWaitForWindowActive(&window_)) qWarning("the window did not become active");
+  // Without a window manager (a bare X server) the window system makes no window active, and
+  // only an active window's widgets take the focus and the keys; the window is then made the
+  // active one of the program.
+  if (!QTest::qWaitForWindowActive(&window_)) QApplication::setActiveWindow(&window_);
 }
 
 Grid& WindowDriver::Grid1() const { return Find<Grid>(window_, "Grid1"); }

@@ -8,6 +8,7 @@
 
 #include "support/recording_message_dialog.h"
 #include "support/scripted_file_dialog.h"
+#include "support/scripted_progress_dialog.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
 
@@ -32,16 +33,18 @@ struct Record {
 // Records 1 to count with values that tell them apart.
 std::vector<Record> Records(int count);
 
-// The real main window, shown, with a scripted file dialog, a message box that records, and a
-// folder for fixture files; driven by real clicks and keys.
+// The real main window, shown, with a scripted file dialog, a message box that records, a
+// scripted progress dialog unless it is given another, and a folder for fixture files; driven
+// by real clicks and keys.
 class WindowDriver {
  public:
   WindowDriver();
-  explicit WindowDriver(FileAccess& files);
+  explicit WindowDriver(FileAccess& files, ProgressDialog* progress = nullptr);
 
   MainWindow& Window() { return window_; }
   ScriptedFileDialog& Dialog() { return dialog_; }
   RecordingMessageDialog& Messages() { return messages_; }
+  ScriptedProgressDialog& Progress() { return progress_; }
   const TempDir& Dir() const { return dir_; }
 
   kerbwise::Grid& Grid1() const;
@@ -78,6 +81,7 @@ class WindowDriver {
   TempDir dir_;
   ScriptedFileDialog dialog_;
   RecordingMessageDialog messages_;
+  ScriptedProgressDialog progress_;
   MainWindow window_;
 };
 

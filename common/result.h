@@ -15,12 +15,17 @@ enum class FailureKind {
   CannotRead,          // a read failed or the file ended too soon
   TrackLengthMissing,  // a track file too short to hold its length
   NoFbBlock,           // no usable FB block in a track object file
+  Cancelled,           // the user stopped the operation; nothing was changed
   BlockChanged,        // the file no longer holds the FB block as it was read or written
   WriteUnfinished,     // the last write broke off, so what the FB block holds is not known
   ValueOutOfRange,     // a value to write is not finite or does not fit a word
   CellNotANumber,      // a cell to export is not a number as a whole
   CannotWrite,         // writing the FB block, flushing or closing the file failed
   CannotExport,        // creating, writing or putting in place an FB text file failed
+  ExportNotDurable,    // an FB text file is in place, but its folder's names could not be flushed
+  JournalMismatch,     // a write journal beside the file does not fit the file as it is now
+  JournalInTheWay,     // the journal of an earlier write is still there and cannot be cleared
+  CannotFinishWrite,   // a write cut short, found by its journal, could not be completed
 };
 
 struct Failure {

@@ -1,0 +1,164 @@
+// The marks of edited cells, through the real window: which commits mark a cell, what clears
+// the marks and what keeps them, and that a marked cell stands out and stays readable in a
+// light and a dark palette.
+#include <QApplication>
+#include <QPalette>
+#include <QTest>
+
+#include "support/byte_image.h"
+#include "support/window_driver.h"
+#include "ui/edited_cell_colour.h"
+#include "ui/grid.h"
+
+namespace kerbwise::testing {
+namespace {
+
+// Commits `text` into the cell through the editor.
+void Edit(WindowDriver& driver, int row, int column, const QString& text) {
+  driver.ClickCell(row, column);
+  driver.Type(text);
+  driver.Press(Qt::Key_Return);
+}
+
+// The cell's background as painted, from a corner that no text, line or frame reaches.
+QColor Background(const Grid& grid, int row, int column) {
+  const QImage image = grid.viewport()->grab().toImage();
+  const QRect cell = grid.CellRect(row, column);
+  const qreal scale = image.devicePixelRatio();
+  return image.pixelColor(qRound((cell.left() + 4) * scale), qRound((cell.top() + 4) * scale));
+}
+
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(53, 53, 53));
+  dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  return dark;
+}
+
+enum class Then { Read, Write, ReadOfTheWrongKind, WriteToTheWrongKind, Export, CancelledDialog };
+
+}  // namespace
+
+class EditMarksTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void committedValuesAreMarked();
+  void markedCellsStandOutAndStayReadable_data();
+  void markedCellsStandOutAndStayReadable();
+  void successfulReadsAndWritesClearTheMarks_data();
+  void successfulReadsAndWritesClearTheMarks();
+};
+
+void EditMarksTest::committedValuesAreMarked() {
+  WindowDriver driver;
+  driver.ClickCell(0, 0);  // at start-up, on the header of Back2: not a value cell
+  driver.Type("X");
+  driver.Press(Qt::Key_Return);
+  QVERIFY(!driver.Grid1().IsEdited(0, 5));
+  driver.LoadAndRead(Records(5));
+  Edit(driver, 2, 3, "21");  // the same text again still counts as committed
+  Edit(driver, 4, 5, "7");
+  driver.ClickCell(1, 2);
+  driver.Type("99");
+  driver.Press(Qt::Key_Escape);  // dropped, not committed
+  driver.ClickCell(3, 4);
+  driver.Type("98");
+  driver.Click("Command4");  // dropped by the focus leaving; the export dialog is dismissed
+  for (int row = 0; row <= 5; ++row) {
+    for (int column = 0; column < 6; ++column) {
+      const bool committed = (row == 2 && column == 3) || (row == 4 && column == 5);
+      QVERIFY2(driver.Grid1().IsEdited(row, column) == committed,
+               qPrintable(QString("row %1, column %2").arg(row).arg(column)));
+    }
+  }
+}
+
+void EditMarksTest::markedCellsStandOutAndStayReadable_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("light palette") << false;
+  QTest::newRow("dark palette") << true;
+}
+
+void EditMarksTest::markedCellsStandOutAndStayReadable() {
+  QFETCH(bool, dark);
+  const QPalette original = QApplication::palette();
+  if (dark) QApplication::setPalette(DarkPalette());
+  {
+    WindowDriver driver;
+    driver.LoadAndRead(Records(5));
+    Edit(driver, 2, 3, "5");
+    const Grid& grid = driver.Grid1();
+    const QColor text = grid.palette().color(QPalette::ButtonText);
+    const QColor marked = Background(grid, 2, 3);
+    const QColor plain = Background(grid, 2, 4);
+    QCOMPARE(marked, EditedCellColour(text));
+    QVERIFY2(ContrastRatio(marked, text) >= 4.5,
+             qPrintable(QString::number(ContrastRatio(marked, text))));
+    QVERIFY(marked != plain);
+    QVERIFY(marked != grid.palette().color(QPalette::Highlight));
+    QVERIFY(marked != QColor(192, 192, 255));  // the editor's own colour
+    // Scrolled out of view and back, the mark comes back with its cell.
+    driver.Grid1().setFocus();
+    driver.Press(Qt::Key_End);
+    QCOMPARE(Background(grid, 2, 3), marked);
+  }
+  QApplication::setPalette(original);
+}
+
+void EditMarksTest::successfulReadsAndWritesClearTheMarks_data() {
+  QTest::addColumn<int>("then");
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("a read") << int(Then::Read) << false;
+  QTest::newRow("a write") << int(Then::Write) << false;
+  QTest::newRow("a read of the wrong kind") << int(Then::ReadOfTheWrongKind) << true;
+  QTest::newRow("a write to the wrong kind") << int(Then::WriteToTheWrongKind) << true;
+  QTest::newRow("an export") << int(Then::Export) << true;
+  QTest::newRow("a dismissed file dialog") << int(Then::CancelledDialog) << true;
+}
+
+void EditMarksTest::successfulReadsAndWritesClearTheMarks() {
+  QFETCH(int, then);
+  QFETCH(bool, kept);
+  WindowDriver driver;
+  const auto objectFile = driver.LoadAndRead(Records(3));
+  Edit(driver, 1, 2, "4");
+  Edit(driver, 3, 5, "-1");
+  switch (static_cast<Then>(then)) {
+    case Then::Read:
+      driver.ReadFb(objectFile);
+      break;
+    case Then::Write:
+      driver.Write();
+      break;
+    case Then::ReadOfTheWrongKind:
+      driver.ReadFb(driver.WriteFile("bad.3do", {'4', 'O', 'D'}));
+      break;
+    case Then::WriteToTheWrongKind:
+      driver.LoadTrackLength(driver.WriteTrackFile("next.trk", 10));
+      driver.Write();
+      break;
+    case Then::Export:
+      driver.Export(driver.Dir().Path() / "track1.fb");
+      break;
+    case Then::CancelledDialog:
+      driver.Dialog().Cancel();
+      driver.Click("Command1");
+      break;
+  }
+  QCOMPARE(driver.Messages().Messages().size(),
+           size_t{then == int(Then::ReadOfTheWrongKind) || then == int(Then::WriteToTheWrongKind)});
+  QCOMPARE(driver.Grid1().IsEdited(1, 2), kept);
+  QCOMPARE(driver.Grid1().IsEdited(3, 5), kept);
+  QCOMPARE(Background(driver.Grid1(), 1, 2) == QColor(Qt::white), !kept);
+}
+
+}  // namespace kerbwise::testing
+
+QTEST_MAIN(kerbwise::testing::EditMarksTest)
+#include "edit_marks_test.moc"

@@ -1,0 +1,337 @@
+// The journal beside a track object file during a write: its name, and what a read and a write
+// do with a journal that does not fit the file, one that was cut short itself, and one that an
+// earlier write left behind.
+#include "trackfiles/write_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/crc32.h"
+#include "support/byte_image.h"
+#include "support/interrupted_write.h"
+#include "support/temp_dir.h"
+#include "workspace/failure_message.h"
+#include "workspace/fb_workspace.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::CutShortWrite;
+using testing::ReadBytes;
+using testing::SampleRecordWords;
+using testing::TempDir;
+using testing::TrackObjectFile;
+using testing::WriteBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kSuffix = ".kerbwise-journal";
+
+std::u8string Repeated(std::u8string_view text, int times) {
+  std::u8string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+struct NameCase {
+  const char* name;
+  std::u8string file;
+  bool shortened;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(JournalNameTest, IsHiddenBesideTheFileAndFitsTheNameLimit) {
+  const std::filesystem::path folder = std::filesystem::path(u8"folder") / u8"sub";
+  const std::filesystem::path file(GetParam().file);
+  const std::filesystem::path journal = WriteJournalPath(folder / file);
+  EXPECT_EQ(journal.parent_path(), folder);
+  EXPECT_LE(journal.filename().native().size(), 255u);
+  // Compared as UTF-8 text, whatever the system's own form of names.
+  const std::string fileText = PathText(file);
+  const std::string name = PathText(journal.filename());
+  ASSERT_TRUE(name.starts_with(".") && name.ends_with(kSuffix)) << name;
+  const std::string middle = name.substr(1, name.size() - 1 - kSuffix.size());
+  if (!GetParam().shortened) {
+    EXPECT_EQ(middle, fileText);
+    return;
+  }
+  // The start of the name, cut where a character begins, then "~" and eight hexadecimal digits.
+  const std::size_t tag = middle.rfind('~');
+  ASSERT_NE(tag, std::string::npos);
+  const std::string kept = middle.substr(0, tag);
+  EXPECT_FALSE(kept.empty());
+  EXPECT_TRUE(fileText.starts_with(kept));
+  EXPECT_NE(static_cast<unsigned char>(fileText[kept.size()]) & 0xC0U, 0x80U)
+      << "cut in a character";
+  const std::string digits = middle.substr(tag + 1);
+  EXPECT_EQ(digits.size(), 8u);
+  EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalNameTest,
+    ::testing::Values(NameCase{"Short", u8"track.3do", false},
+                      NameCase{"Accented", u8"Pista dell'Autódromo.3do", false},
+                      // 1 + 237 + 17 units are exactly the 255 a name may have.
+                      NameCase{"JustFits", Repeated(u8"a", 233) + u8".3do", false},
+                      NameCase{"OneUnitTooLong", Repeated(u8"a", 234) + u8".3do", true},
+                      NameCase{"AsLongAsANameCanBe", Repeated(u8"b", 251) + u8".3do", true},
+                      NameCase{"TwoByteCharacters", Repeated(u8"é", 240) + u8".3do", true},
+                      // Four bytes in UTF-8, a surrogate pair in UTF-16; the "a" puts the cut
+                      // inside one in both.
+                      NameCase{"FourByteCharacters", u8"a" + Repeated(u8"𝄞", 150) + u8".3do",
+                               true}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(JournalName, TwoLongNamesThatBeginAlikeGetJournalsOfTheirOwn) {
+  const std::u8string start = Repeated(u8"c", 250);
+  EXPECT_NE(WriteJournalPath(start + u8"1.3do"), WriteJournalPath(start + u8"2.3do"));
+}
+
+// Three records at byte 24 to 71 of an 84-byte file, and the values a write puts there.
+const std::vector<std::int32_t> kOldWords = SampleRecordWords(3);
+const Bytes kOld = TrackObjectFile().Fill(12).FbBlock(kOldWords).Fill(12).bytes;
+
+std::vector<std::int32_t> NewWords() {
+  auto words = kOldWords;
+  for (auto& word : words) word += 1000 * 19685;
+  return words;
+}
+
+// A journal with one field changed and its checksum made good again, as another version of the
+// program might have written it.
+void Reseal(const std::filesystem::path& journal, std::size_t at, const Bytes& field) {
+  Bytes bytes = ReadBytes(journal);
+  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  const std::size_t checked = bytes.size() - 4;
+  WriteWord(&bytes[checked], static_cast<std::int32_t>(Crc32(std::span(bytes).first(checked))));
+  WriteBytes(journal, bytes);
+}
+
+struct Layout {
+  std::filesystem::path file;
+  std::filesystem::path journal;
+};
+
+Layout CutShortIn(const TempDir& dir, std::size_t keptBytes) {
+  const auto file = dir.Write("track.3do", kOld);
+  CutShortWrite(file, NewWords(), keptBytes);
+  return {file, WriteJournalPath(file)};
+}
+
+TEST(JournalName, TheLongestFileNameHasAJournalThatCompletesItsWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
+#endif
+  const TempDir dir;
+  const auto file = dir.Write(std::string(251, 'x') + ".3do", kOld);
+  CutShortWrite(file, NewWords(), 4);
+  EXPECT_TRUE(std::filesystem::exists(WriteJournalPath(file)));
+  EXPECT_EQ(dir.Names().size(), 2u);
+  const auto read = FbWorkspace().ReadFb(file);
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(read.value().completedInterruptedWrite);
+  EXPECT_EQ(ReadBytes(file), TrackObjectFile().Fill(12).FbBlock(NewWords()).Fill(12).bytes);
+  EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+struct MismatchCase {
+  const char* name;
+  std::function<void(const Layout&)> change;
+};
+
+void PrintTo(const MismatchCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalMismatchTest : public ::testing::TestWithParam<MismatchCase> {};
+
+// Reading a file whose journal does not fit it changes nothing, the journal included, and says
+// so, naming both.
+TEST_P(JournalMismatchTest, LeavesTheJournalAndTheFileAndSaysSo) {
+  const TempDir dir;
+  const Layout layout = CutShortIn(dir, 4);
+  GetParam().change(layout);
+  const Bytes file = ReadBytes(layout.file);
+  const bool journalIsAFile = std::filesystem::is_regular_file(layout.journal);
+  const Bytes journal = journalIsAFile ? ReadBytes(layout.journal) : Bytes{};
+
+  FbWorkspace workspace;
+  const auto read = workspace.ReadFb(layout.file);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, FailureKind::JournalMismatch);
+  const std::string message = FailureMessage(read.failure());
+  for (const std::string& phrase :
+       {"\"" + PathText(layout.file) + "\"", std::string("\".track.3do.kerbwise-journal\""),
+        std::string("does not fit the file as it is now"),
+        std::string("neither the file nor the journal was changed"),
+        std::string("delete the journal")}) {
+    EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
+  }
+  EXPECT_EQ(ReadBytes(layout.file), file);
+  EXPECT_EQ(std::filesystem::is_regular_file(layout.journal), journalIsAFile);
+  if (journalIsAFile) {
+    EXPECT_EQ(ReadBytes(layout.journal), journal);
+  }
+  EXPECT_FALSE(workspace.StoredBlock());
+  EXPECT_EQ(workspace.Table().RowCount(), FbWorkspace::kInitialRowCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalMismatchTest,
+    ::testing::Values(
+        MismatchCase{"AnotherFileOfTheName",
+                     [](const Layout& layout) {
+                       WriteBytes(layout.file,
+                                  TrackObjectFile().Fill(12).FbBlock(kOldWords).Fill(16).bytes);
+                     }},
+        MismatchCase{"TheBlockElsewhereInAFileOfTheSameSize",
+                     [](const Layout& layout) {
+                       WriteBytes(layout.file,
+                                  TrackObjectFile().Fill(16).FbBlock(kOldWords).Fill(8).bytes);
+                     }},
+        MismatchCase{
+            "AnotherCountAtTheSamePlace",
+            [](const Layout& layout) {
+              WriteBytes(
+                  layout.file,
+                  TrackObjectFile().Fill(12).Word(16).Word(8).Words(kOldWords).Fill(12).bytes);
+            }},
+        MismatchCase{"NoMarkerBeforeTheArea",
+                     [](const Layout& layout) {
+                       Bytes bytes = ReadBytes(layout.file);
+                       WriteWord(&bytes[16], 17);
+                       WriteBytes(layout.file, bytes);
+                     }},
+        MismatchCase{"AnotherVersion",
+                     [](const Layout& layout) {
+                       Reseal(layout.journal, 4, {2, 0, 0, 0});
+                     }},
+        MismatchCase{"AnotherMagic",
+                     [](const Layout& layout) {
+                       Reseal(layout.journal, 0, {'K', 'B', 'W', 'X'});
+                     }},
+        MismatchCase{"TooLargeToBeAJournal",
+                     [](const Layout& layout) { WriteBytes(layout.journal, Bytes(70000, 1)); }},
+        MismatchCase{"AFolderInItsPlace",
+                     [](const Layout& layout) {
+                       std::filesystem::remove(layout.journal);
+                       std::filesystem::create_directory(layout.journal);
+                     }}),
+    [](const auto& test) { return test.param.name; });
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(Bytes&)> breakIt;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+
+class BrokenJournalTest : public ::testing::TestWithParam<BrokenCase> {};
+
+// A journal whose checksum fails was cut short before the record area was touched: the read
+// removes it and reads the block as it was.
+TEST_P(BrokenJournalTest, IsRemovedAndTheFileReadAsItIs) {
+  const TempDir dir;
+  const Layout layout = CutShortIn(dir, 0);
+  Bytes journal = ReadBytes(layout.journal);
+  ASSERT_EQ(journal.size(), 28 + 2 * 48 + 4u);
+  GetParam().breakIt(journal);
+  WriteBytes(layout.journal, journal);
+
+  FbWorkspace workspace;
+  const auto read = workspace.ReadFb(layout.file);
+  ASSERT_TRUE(read.ok());
+  EXPECT_FALSE(read.value().completedInterruptedWrite);
+  EXPECT_EQ(workspace.StoredBlock()->words, kOldWords);
+  EXPECT_EQ(ReadBytes(layout.file), kOld);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+}
+
+BrokenCase CutTo(const char* name, std::size_t size) {
+  return {name, [size](Bytes& bytes) { bytes.resize(size); }};
+}
+
+BrokenCase Flipped(const char* name, std::size_t at) {
+  return {name, [at](Bytes& bytes) { bytes[at] ^= 0x01; }};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenJournalTest,
+    ::testing::Values(CutTo("Empty", 0), CutTo("PartOfTheMagic", 3),
+                      CutTo("HeaderWithoutChecksum", 31), CutTo("HalfOfIt", 64),
+                      CutTo("AllButTheLastByte", 127), Flipped("MagicFlipped", 0),
+                      Flipped("FileSizeFlipped", 8), Flipped("CountFlipped", 24),
+                      Flipped("OldAreaFlipped", 40), Flipped("NewAreaFlipped", 100),
+                      Flipped("ChecksumFlipped", 127)),
+    [](const auto& test) { return test.param.name; });
+
+struct EarlierJournalCase {
+  const char* name;
+  std::size_t keptBytes;  // of the earlier write that was cut short
+  std::function<void(const Layout&)> change;
+  bool cleared;  // whether the new write may clear it
+};
+
+void PrintTo(const EarlierJournalCase& c, std::ostream* out) { *out << c.name; }
+
+class EarlierJournalTest : public ::testing::TestWithParam<EarlierJournalCase> {};
+
+// A write that finds an earlier journal beside the file clears it when the file no longer needs
+// it; otherwise it writes nothing and says why.
+TEST_P(EarlierJournalTest, IsClearedWhenTheFileNoLongerNeedsItOrStopsTheWrite) {
+  const TempDir dir;
+  const Layout layout = CutShortIn(dir, GetParam().keptBytes);
+  if (GetParam().change) GetParam().change(layout);
+  const Bytes file = ReadBytes(layout.file);
+  const Bytes journal = ReadBytes(layout.journal);
+  // The block as the file holds it now, read past the journal as a workspace that read it
+  // before the earlier write would have it.
+  const auto stored = ReadFbBlock(SystemFileAccess(), layout.file);
+  ASSERT_TRUE(stored.ok());
+  auto words = stored.value().words;
+  words[0] = 7 * 19685;
+
+  const Status written = WriteFbBlock(SystemFileAccess(), layout.file, stored.value(), words);
+  if (GetParam().cleared) {
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(ReadFbBlock(SystemFileAccess(), layout.file).value().words, words);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+    return;
+  }
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure().kind, FailureKind::JournalInTheWay);
+  const std::string message = FailureMessage(written.failure());
+  EXPECT_NE(message.find("the write journal \".track.3do.kerbwise-journal\" of an earlier write"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Nothing was written and the file was not changed"), std::string::npos);
+  EXPECT_NE(message.find("Read the file again"), std::string::npos);
+  EXPECT_EQ(ReadBytes(layout.file), file);
+  EXPECT_EQ(ReadBytes(layout.journal), journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlierJournalTest,
+                         ::testing::Values(EarlierJournalCase{"NeverBegan", 0, {}, true},
+                                           EarlierJournalCase{"Finished", 48, {}, true},
+                                           EarlierJournalCase{"CutShortItself", 0,
+                                                              [](const Layout& layout) {
+                                                                auto bytes =
+                                                                    ReadBytes(layout.journal);
+                                                                bytes.resize(50);
+                                                                WriteBytes(layout.journal, bytes);
+                                                              },
+                                                              true},
+                                           EarlierJournalCase{"ItsWriteCutShort", 4, {}, false},
+                                           EarlierJournalCase{
+                                               "AnotherVersion", 0,
+                                               [](const Layout& layout) {
+                                                 Reseal(layout.journal, 4, {2, 0, 0, 0});
+                                               },
+                                               false}),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace kerbwise

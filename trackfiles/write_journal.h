@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "common/result.h"
+#include "trackfiles/fb_block.h"
+#include "trackfiles/file_access.h"
+
+namespace kerbwise {
+
+// While a write puts a new record area into a track object file, a journal beside the file
+// holds the area as it was and as it will be, so that the next read can finish a write that a
+// crash or a power loss cut short. Its layout, every number least significant byte first:
+//
+//   0   4 bytes   magic "KBWJ"
+//   4   word      version, 1
+//   8   8 bytes   size of the track object file
+//   16  8 bytes   FbDataPos
+//   24  word      FbWordCount N
+//   28  4N bytes  the record area as it was on disk before the write
+//   ..  4N bytes  the record area the write puts in
+//   ..  4 bytes   CRC-32 of every byte before it
+struct WriteJournal {
+  std::uint64_t fileSize = 0;
+  FbBlockPlace place;
+  std::span<const std::uint8_t> oldArea;
+  std::span<const std::uint8_t> newArea;
+};
+
+// The journal's place: hidden, in the folder of the track object file, named after it
+// (".track.3do.kerbwise-journal"). A name too long for that keeps as much of its start as
+// fits, cut at a character, then "~" and the CRC-32 of the whole name in hexadecimal, so that
+// the journal's name stays within the 255 units a file name may have.
+std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectFile);
+
+// Puts the journal of a write into `path` beside it, and makes it and its name durable, before
+// the record area is written. Gives whether a journal file was made, which the write removes
+// once its record area is written and flushed. Where none can be made, as in a folder that
+// cannot be written, the write goes on without one. A journal of an earlier write already in
+// place is cleared when the file no longer needs it (cut short itself, or its write finished
+// or never began); otherwise, or when it cannot be removed, the write must not go on:
+// JournalInTheWay, with the system's reason where there is one.
+Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                             const WriteJournal& journal);
+
+// Removes the journal of a write that finished. A journal that stays holds the area the file
+// now has, which the next read or write clears.
+void RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path);
+
+enum class JournalOutcome {
+  NoJournal,
+  Cleared,         // a journal of a write that finished, never began, or was itself cut short
+  CompletedWrite,  // the write was cut short and is now complete: the file holds its new area
+};
+
+// Before a read of `path`: settles a journal left beside it by a write that a crash or a power
+// loss cut short. A journal that does not fit the file as it is now (its size, or the marker
+// and count at its FbDataPos) is left in place: JournalMismatch, the file unchanged. A write
+// that cannot be completed keeps its journal: CannotFinishWrite. Also CannotOpen and
+// CannotRead, for the track object file or the journal.
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path);
+
+}  // namespace kerbwise

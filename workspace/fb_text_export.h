@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "common/result.h"
+#include "trackfiles/file_access.h"
+#include "workspace/fb_table.h"
+
+namespace kerbwise {
+
+// Writes the four values of every data row of the table as an FB text file: each by the
+// pattern "000.0" and a blank, every line ended by carriage return and line feed. Every cell
+// is checked first (CellNotANumber names the first that is not a number), then the text is
+// saved as SaveWholeFile says: a failed export (CannotExport) leaves an earlier file whole and
+// no temporary file behind. ExportNotDurable: the file holds the text, but flushing its
+// folder's names failed.
+Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTable& table);
+
+}  // namespace kerbwise
