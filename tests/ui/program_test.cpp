@@ -29,6 +29,13 @@ QProcessEnvironment Offscreen() {
 
 enum class Answer { Help, Version, Error };
 
+// How a line printed by the C library ends: in text mode, Windows' ends with a carriage return.
+#ifdef Q_OS_WIN
+const QString kLineEnd = "\r\n";
+#else
+const QString kLineEnd = "\n";
+#endif
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -107,7 +114,7 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
         break;
       case Answer::Version:
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(out, shown + "\n");
+        QCOMPARE(out, shown + kLineEnd);
         QCOMPARE(err, QString());
         break;
       case Answer::Error: {
