@@ -110,6 +110,11 @@ void RoundTripSeeds() {
   Seed("fb_round_trip", "out-of-range", RoundTrip(file).Edit(1, 0, "109096").bytes);
   Seed("fb_round_trip", "marker-in-the-edits",
        RoundTrip(file).Edit(0, 0, "16").Edit(0, 2, "4").bytes);
+  // 0.0008 metres are stored as 16 and 0.0002 as 4: a marker and a count in the record area.
+  Seed("fb_round_trip", "planted-marker",
+       RoundTrip(file).Edit(1, 0, "0.0008").Edit(1, 2, "0.0002").bytes);
+  Seed("fb_round_trip", "planted-count-of-four-records",
+       RoundTrip(TrackObjectFile().Fill(8).FbBlock(Records(4)).Fill(8)).Edit(0, 0, "0.0002").bytes);
   Seed("fb_round_trip", "unaligned-file",
        RoundTrip(TrackObjectFile().Fill(74).FbBlock(Records(1))).Edit(0, 3, "-7.25").bytes);
 }

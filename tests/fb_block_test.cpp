@@ -234,6 +234,116 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
   }
 }
 
+// Words to write over the only block of a file, and whether the next read would still find
+// that block: when it would not, the write is refused and names the word that the read would
+// take for the marker (FalseFbMarker), or for the count after the count 16 of a block of four
+// records (FalseFbCount), with the count of the block it would find.
+struct PlantCase {
+  const char* name;
+  ByteImage image;
+  std::vector<std::int32_t> words;
+  std::optional<FailureKind> refusal;
+  int record = 0;  // from 1
+  int word = 0;    // in the record, in file order
+  std::int32_t count = 0;
+};
+
+void PrintTo(const PlantCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedBlockTest : public ::testing::TestWithParam<PlantCase> {};
+
+TEST_P(PlantedBlockTest, WritesOnlyWhatTheNextReadFindsInPlace) {
+  const PlantCase& param = GetParam();
+  const TempDir dir;
+  const auto path = dir.Write("track.3do", param.image.bytes);
+  const auto read = ReadFbBlock(SystemFileAccess(), path);
+  ASSERT_TRUE(read.ok());
+  const FbBlockPlace place = read.value().place;
+  ASSERT_EQ(param.words.size(), read.value().words.size());
+
+  // The file as the write would leave it, and the block its next read would find.
+  auto after = param.image.bytes;
+  for (std::size_t i = 0; i < param.words.size(); ++i) {
+    WriteWord(&after[place.FbDataPos + 4 * i], param.words[i]);
+  }
+  const auto afterPath = dir.Write("after.3do", after);
+  const auto next = ReadFbBlock(SystemFileAccess(), afterPath);
+  ASSERT_TRUE(next.ok());
+
+  const auto result = WriteFbBlock(SystemFileAccess(), path, read.value(), param.words);
+  if (!param.refusal) {
+    ASSERT_TRUE(result.ok()) << static_cast<int>(result.failure().kind);
+    EXPECT_EQ(ReadBytes(path), after);
+    EXPECT_EQ(next.value().place.FbDataPos, place.FbDataPos);
+    return;
+  }
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, *param.refusal);
+  EXPECT_EQ(result.failure().row, param.record);
+  EXPECT_EQ(result.failure().column, param.word);
+  EXPECT_EQ(result.failure().count, param.count);
+  EXPECT_EQ(ReadBytes(path), param.image.bytes);
+  // The word named is where the other block starts.
+  const std::uint64_t named = place.FbDataPos + 16 * (param.record - 1) + 4 * param.word;
+  const std::uint64_t marker = *param.refusal == FailureKind::FalseFbMarker ? named : named - 4;
+  EXPECT_EQ(next.value().place.FbDataPos, marker + 8);
+  EXPECT_EQ(next.value().place.FbWordCount, param.count);
+}
+
+// 100 bytes: the block's record area at 48 to 79, then 20 bytes.
+const ByteImage kHundredBytes = TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20);
+// The same with the word 4 just after the record area.
+const ByteImage kFourAfterTheArea =
+    TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Word(4).Fill(16);
+// A block of four records, whose count is 16, at 20 to 83 of 92 bytes.
+const ByteImage kFourRecords = TrackObjectFile().Fill(8).FbBlock(Sequence(16, 19685)).Fill(8);
+
+std::vector<std::int32_t> With(std::vector<std::int32_t> words,
+                               std::initializer_list<std::pair<std::size_t, std::int32_t>> set) {
+  for (const auto& [at, word] : set) words[at] = word;
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedBlockTest,
+    ::testing::Values(
+        PlantCase{"MarkerAndCountInTheArea",
+                  kHundredBytes,
+                  {1, 16, 4, 5, 6, 7, 8, 9},
+                  FailureKind::FalseFbMarker,
+                  1,
+                  1,
+                  4},
+        PlantCase{"TheOneNearestTheEndIsNamed",
+                  kHundredBytes,
+                  {16, 4, 1, 2, 3, 4, 16, 4},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  2,
+                  4},
+        PlantCase{"CountFromTheWordAfterTheArea",
+                  kFourAfterTheArea,
+                  {1, 2, 3, 4, 5, 6, 7, 16},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  3,
+                  4},
+        PlantCase{"FourRecordsCountFromTheFirstWord", kFourRecords,
+                  With(Sequence(16, 19685), {{0, 8}}), FailureKind::FalseFbCount, 1, 0, 8},
+        PlantCase{"FourRecordsMarkerAfterTheirCount", kFourRecords,
+                  With(Sequence(16, 19685), {{12, 16}, {13, 4}}), FailureKind::FalseFbMarker, 4, 0,
+                  4},
+        // Markers that start no usable block are values like any other.
+        PlantCase{"CountPastTheEnd", kHundredBytes, {1, 2, 3, 4, 5, 6, 16, 8}},
+        PlantCase{"CountNotWholeRecords", kHundredBytes, {16, 6, 3, 4, 5, 6, 7, 8}},
+        PlantCase{"MarkerLastOfTheAreaBeforeABadCount", kHundredBytes, {1, 2, 3, 4, 5, 6, 7, 16}},
+        PlantCase{"MarkerLastOfTheFile",
+                  TrackObjectFile().Fill(8).FbBlock(Sequence(8, 7)),
+                  {1, 2, 3, 4, 5, 6, 7, 16}},
+        PlantCase{"FourRecordsFirstWordTooLarge", kFourRecords,
+                  With(Sequence(16, 19685), {{0, 8196}})}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(WriteFbBlockTest, MissingFileCannotBeOpened) {
   const FbBlock block = Read();
   const auto result =

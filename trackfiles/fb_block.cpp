@@ -50,6 +50,37 @@ bool AnyMarker(const std::uint32_t* words) {
   return matches != 0;
 }
 
+// A word of a record area about to be written that the next scan would take for part of
+// another block, nearer the end than the block itself.
+struct PlantedBlock {
+  std::size_t word;  // in the record area
+  FailureKind kind;  // FalseFbMarker or FalseFbCount
+  std::int32_t count;
+};
+
+// What the scan back from the end of a file of `size` bytes would meet first, once `words` were
+// written over the record area at `place`: a word 16 of the area followed by a usable count, in
+// the area or in `after`, the word after the area if the file holds one; or, for a block of four
+// records, its count 16 followed by a first word that is a usable count. The bytes after the
+// area are as they were when the block was found, and started no usable block then.
+std::optional<PlantedBlock> FindPlantedBlock(const FbBlockPlace& place,
+                                             std::span<const std::int32_t> words,
+                                             std::optional<std::int32_t> after,
+                                             std::uint64_t size) {
+  for (std::size_t i = words.size(); i-- > 0;) {
+    const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
+    const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kHeaderBytes;
+    if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
+      return PlantedBlock{i, FailureKind::FalseFbMarker, *count};
+    }
+  }
+  if (place.FbWordCount == kFbMarker &&
+      IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
+    return PlantedBlock{0, FailureKind::FalseFbCount, words[0]};
+  }
+  return std::nullopt;
+}
+
 std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
   std::vector<std::int32_t> words(bytes.size() / kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
@@ -135,13 +166,23 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   if (place.FbDataPos < kHeaderBytes || !IsUsableCount(place.FbWordCount, place.FbDataPos, size)) {
     return Failure{FailureKind::BlockChanged, path};
   }
-  std::vector<std::uint8_t> onDisk(kHeaderBytes + stored.words.size() * kWordSize);
+  // Read with the word after the area, where the file holds one, for the check below.
+  const std::uint64_t areaBytes = stored.words.size() * kWordSize;
+  const bool wordAfter = place.FbDataPos + areaBytes + kWordSize <= size;
+  std::vector<std::uint8_t> onDisk(kHeaderBytes + areaBytes + (wordAfter ? kWordSize : 0));
   if (const auto error = ReadExactly(*file, place.FbDataPos - kHeaderBytes, onDisk)) {
     return Failure{FailureKind::CannotRead, path, error};
   }
   if (ReadWord(onDisk.data()) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
-      WordsOf(std::span(onDisk).subspan(kHeaderBytes)) != stored.words) {
+      WordsOf(std::span(onDisk).subspan(kHeaderBytes, areaBytes)) != stored.words) {
     return Failure{FailureKind::BlockChanged, path};
+  }
+  std::optional<std::int32_t> after;
+  if (wordAfter) after = ReadWord(&onDisk[kHeaderBytes + areaBytes]);
+  if (const auto planted = FindPlantedBlock(place, words, after, size)) {
+    const auto record = static_cast<int>(planted->word / kWordsPerRecord) + 1;
+    const auto inRecord = static_cast<int>(planted->word % kWordsPerRecord);
+    return Failure{planted->kind, path, {}, record, inRecord, {}, planted->count};
   }
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);

@@ -67,9 +67,14 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
                             const FbScanOptions& options = {});
 
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
-// Before writing it checks the magic (NotTrackObjectFile) and that the marker, the count and
-// the record area in the file are still exactly `stored` (BlockChanged otherwise); nothing is
-// written when either check fails. `words` must hold stored.place.FbWordCount words.
+// Before writing it checks the magic (NotTrackObjectFile), that the marker, the count and the
+// record area in the file are still exactly `stored` (BlockChanged otherwise), and that the
+// next read will find the block where it is: a word of `words` that the scan back from the end
+// would take for the marker of a usable block gives FalseFbMarker, and a first word that would
+// be the usable count after the count 16 of a block of four records gives FalseFbCount. Those
+// failures name the word by its record, from 1, in `row`, and its place in the record, 0 to 3
+// in file order, in `column`, with the other block's count. Nothing is written when a check
+// fails. `words` must hold stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
                     std::span<const std::int32_t> words);
 

@@ -1,5 +1,6 @@
 #include "workspace/failure_message.h"
 
+#include "trackfiles/fb_block.h"
 #include "trackfiles/file_access.h"
 #include "workspace/fb_table.h"
 
@@ -70,6 +71,34 @@ std::string CellName(const Failure& failure) {
          std::string(kFbHeaders[static_cast<std::size_t>(failure.column)]);
 }
 
+// "12000 words (3000 records)": the records where the words make whole ones.
+std::string WordsText(std::int32_t count) {
+  std::string text = std::to_string(count) + (count == 1 ? " word" : " words");
+  if (count > 0 && count % kWordsPerRecord == 0) {
+    const std::int32_t records = count / kWordsPerRecord;
+    text += " (" + std::to_string(records) + (records == 1 ? " record)" : " records)");
+  }
+  return text;
+}
+
+// Why a value would make the next read find another block, and what to do.
+std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
+  const std::string value = "The value \"" + failure.cellText + "\" in " + CellName(failure);
+  const std::string count = "a count of " + WordsText(failure.count) + " that fits in the file";
+  const std::string what =
+      failure.kind == FailureKind::FalseFbMarker
+          ? value + " cannot be written: it would be stored as the word 16 and followed by " +
+                count + ", so the next read, which looks for the FB block from the end of the " +
+                "file, would take the two for the start of another FB block"
+          : value +
+                " cannot be written: the FB block holds four records, so its count is the "
+                "word 16, and this value would follow that count as " +
+                count + ", so the next read, which looks for the FB block from the end of the " +
+                "file, would take the count for the start of another FB block";
+  return what + " and show that block instead of this one.\n\nNothing was written and the file " +
+         file + " was not changed. Change the value, then write again.";
+}
+
 }  // namespace
 
 bool IsWrongFileKind(const Failure& failure) {
@@ -127,6 +156,9 @@ std::string FailureMessage(const Failure& failure) {
              " cannot be stored in a track file: it is too large (a track file holds at most "
              "about 109092 metres either way).\n\nNothing was written and the file " +
              file + " was not changed. Correct the value, then write again.";
+    case FailureKind::FalseFbMarker:
+    case FailureKind::FalseFbCount:
+      return FalseBlockMessage(failure, file);
     case FailureKind::CellNotANumber:
       return "The value \"" + failure.cellText + "\" in " + CellName(failure) +
              " is not a number, so the FB values cannot be exported.\n\nNo file was written to " +
