@@ -47,12 +47,13 @@ void FindFbBlockScan(benchmark::State& state) {
       state.SkipWithError("cannot open the benchmark file");
       return;
     }
-    std::optional<kerbwise::FbBlockPlace> place;
-    if (kerbwise::FindFbBlock(*file, kFileSize, place) || !place || place->FbDataPos != 16) {
+    kerbwise::FbScan found;
+    if (kerbwise::FindFbBlock(*file, kFileSize, found) || !found.place ||
+        found.place->FbDataPos != 16) {
       state.SkipWithError("the scan did not find the block");
       return;
     }
-    benchmark::DoNotOptimize(place);
+    benchmark::DoNotOptimize(found);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }

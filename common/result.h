@@ -31,14 +31,17 @@ enum class FailureKind {
 struct Failure {
   FailureKind kind;
   std::filesystem::path path;
-  std::error_code error;  // the system's reason, where there is one
+  // The system's reason, where there is one; for NoFbBlock, the rule broken by the word equal
+  // to the marker nearest the end (an FbCountError), when the file holds such a word.
+  std::error_code error;
   // The table cell at fault, for ValueOutOfRange, CellNotANumber, FalseFbMarker and
   // FalseFbCount.
   int row = 0;
   int column = 0;
   std::string cellText;
-  // For FalseFbMarker and FalseFbCount, the count of the block that the next read would find
-  // instead of the one written.
+  // The count that follows a word equal to the marker: for NoFbBlock, the one after the word
+  // nearest the end; for FalseFbMarker and FalseFbCount, the count of the block that the next
+  // read would find instead of the one written.
   std::int32_t count = 0;
 };
 

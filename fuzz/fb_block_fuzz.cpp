@@ -12,20 +12,36 @@ namespace {
 
 using kerbwise::fuzzing::Require;
 
-// The block as the scan back from the end defines it, one word at a time; the reader itself
-// reads in large chunks and skips runs of words, which is where it could go wrong.
-std::optional<kerbwise::FbBlockPlace> PlainScan(const std::vector<std::uint8_t>& file) {
+// The block as the scan back from the end defines it, one word at a time, and why the word 16
+// nearest the end starts none; the reader itself reads in large chunks and skips runs of
+// words, which is where it could go wrong.
+kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
+  using kerbwise::FbCountError;
+  kerbwise::FbScan scan;
   const std::uint64_t size = file.size();
   for (std::uint64_t at = size; at >= 4;) {
     at -= 4;
-    if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker || at + 8 > size) continue;
-    const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
-    if (count > 0 && count % 4 == 0 && count <= kerbwise::kMaxFbWordCount &&
-        at + 8 + std::uint64_t(count) * 4 <= size) {
-      return kerbwise::FbBlockPlace{at + 8, count};
+    if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker) continue;
+    kerbwise::FbRejectedMarker rejected{0, FbCountError::CountMissing};
+    if (at + 8 <= size) {
+      const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
+      rejected.count = count;
+      if (count <= 0) {
+        rejected.error = FbCountError::CountNotPositive;
+      } else if (count % 4 != 0) {
+        rejected.error = FbCountError::CountNotWholeRecords;
+      } else if (count > kerbwise::kMaxFbWordCount) {
+        rejected.error = FbCountError::CountTooLarge;
+      } else if (at + 8 + std::uint64_t(count) * 4 > size) {
+        rejected.error = FbCountError::AreaPastEnd;
+      } else {
+        scan.place = kerbwise::FbBlockPlace{at + 8, count};
+        return scan;
+      }
     }
+    if (!scan.nearestRejected) scan.nearestRejected = rejected;
   }
-  return std::nullopt;
+  return scan;
 }
 
 void Check(const std::vector<std::uint8_t>& file) {
@@ -41,12 +57,21 @@ void Check(const std::vector<std::uint8_t>& file) {
             "a file without the magic is not a track object file");
     return;
   }
-  const auto expected = PlainScan(file);
-  if (!expected) {
+  const kerbwise::FbScan scan = PlainScan(file);
+  if (!scan.place) {
     Require(!block.ok() && block.failure().kind == kerbwise::FailureKind::NoFbBlock,
             "a file without a usable block gives NoFbBlock");
+    const kerbwise::Failure& failure = block.failure();
+    if (!scan.nearestRejected) {
+      Require(!failure.error, "a file without a word 16 gives no reason");
+      return;
+    }
+    Require(failure.error == scan.nearestRejected->error &&
+                failure.count == scan.nearestRejected->count,
+            "the reason is the rule broken by the word 16 nearest the end, with its count");
     return;
   }
+  const auto& expected = scan.place;
   Require(block.ok(), "a usable block is found");
   const kerbwise::FbBlock& found = block.value();
   Require(found.place.FbDataPos == expected->FbDataPos &&

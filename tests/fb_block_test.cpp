@@ -116,6 +116,57 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A file without a usable block: why the word 16 nearest the end starts none, if there is one.
+struct RejectionCase {
+  const char* name;
+  ByteImage image;
+  std::optional<FbCountError> error;
+  std::int32_t count = 0;
+};
+
+void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
+
+class RejectionTest : public ::testing::TestWithParam<RejectionCase> {};
+
+TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
+  const TempDir dir;
+  const auto& param = GetParam();
+  const auto result = ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, FailureKind::NoFbBlock);
+  if (!param.error) {
+    EXPECT_FALSE(result.failure().error) << result.failure().error.message();
+    return;
+  }
+  EXPECT_EQ(result.failure().error, *param.error) << result.failure().error.message();
+  EXPECT_EQ(result.failure().count, param.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectionTest,
+    ::testing::Values(
+        RejectionCase{"NoMarker", TrackObjectFile().Fill(200), {}},
+        RejectionCase{
+            "MarkerOffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
+        RejectionCase{"LastWord", TrackObjectFile().Fill(8).Word(16), FbCountError::CountMissing},
+        RejectionCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16),
+                      FbCountError::CountNotPositive, 0},
+        RejectionCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16),
+                      FbCountError::CountNotPositive, -4},
+        RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
+                      FbCountError::CountNotWholeRecords, 6},
+        // Too large is said before past the end, which 12000 words also are here.
+        RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
+                      FbCountError::CountTooLarge, 12000},
+        RejectionCase{"AreaPastEnd", TrackObjectFile().Word(16).Word(8).Words(kRecord),
+                      FbCountError::AreaPastEnd, 8},
+        RejectionCase{"NearestTheEndIsNamed",
+                      TrackObjectFile().Word(16).Word(0).Fill(8).Word(16).Word(12000).Fill(8),
+                      FbCountError::CountTooLarge, 12000},
+        RejectionCase{"LastWordBeforeOthers", TrackObjectFile().Word(16).Word(6).Fill(8).Word(16),
+                      FbCountError::CountMissing}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(ReadFbBlock, MissingFileAndFolderCannotBeOpened) {
   const TempDir dir;
   for (const auto& path : {dir.Path() / "missing.3do", dir.Path()}) {

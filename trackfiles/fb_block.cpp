@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <string>
 
 #include "common/word.h"
 
@@ -16,10 +17,43 @@ constexpr std::uint64_t kScanBlockWords = 64;
 // The count follows the marker, and the record area the count.
 constexpr std::uint64_t kHeaderBytes = std::uint64_t{2} * kWordSize;
 
-bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
-  return count > 0 && count % kWordsPerRecord == 0 && count <= kMaxFbWordCount &&
-         dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize <= size;
+// The rule that a count followed by a record area at `dataPos` breaks in a file of `size`
+// bytes; nothing when it starts a usable block.
+std::optional<FbCountError> CountFault(std::int32_t count, std::uint64_t dataPos,
+                                       std::uint64_t size) {
+  if (count <= 0) return FbCountError::CountNotPositive;
+  if (count % kWordsPerRecord != 0) return FbCountError::CountNotWholeRecords;
+  if (count > kMaxFbWordCount) return FbCountError::CountTooLarge;
+  if (dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize > size) {
+    return FbCountError::AreaPastEnd;
+  }
+  return std::nullopt;
 }
+
+bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
+  return !CountFault(count, dataPos, size);
+}
+
+class FbCountCategoryImpl : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "kerbwise FB count"; }
+  std::string message(int value) const override {
+    switch (static_cast<FbCountError>(value)) {
+      case FbCountError::CountMissing:
+        return "it is the last word of the file, so no count follows it";
+      case FbCountError::CountNotPositive:
+        return "a block holds at least one record of " + std::to_string(kWordsPerRecord) + " words";
+      case FbCountError::CountNotWholeRecords:
+        return "a block holds whole records of " + std::to_string(kWordsPerRecord) + " words each";
+      case FbCountError::CountTooLarge:
+        return "at most " + std::to_string(kMaxFbWordCount) + " words, " +
+               std::to_string(kMaxFbWordCount / kWordsPerRecord) + " records, can be edited";
+      case FbCountError::AreaPastEnd:
+        return "its records would run past the end of the file";
+    }
+    return "unknown error";
+  }
+};
 
 // Opens the file and checks that it starts with the track object magic; the failure, if any.
 std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesystem::path& path,
@@ -89,9 +123,18 @@ std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+const std::error_category& FbCountCategory() {
+  static const FbCountCategoryImpl category;
+  return category;
+}
+
+std::error_code make_error_code(FbCountError error) {
+  return {static_cast<int>(error), FbCountCategory()};
+}
+
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options) {
-  place.reset();
+  found = {};
   if (size < kWordSize) return {};
   // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
   // on four-byte boundaries from the start only when the size is a multiple of four.
@@ -116,13 +159,18 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<Fb
       --j;
       const std::uint64_t at = low + j * kWordSize;
       const std::uint8_t* word = &bytes[j * kWordSize];
-      if (ReadWord(word) == kFbMarker && at + kHeaderBytes <= size) {
-        const std::int32_t count = ReadWord(word + kWordSize);
-        if (IsUsableCount(count, at + kHeaderBytes, size)) {
-          place = FbBlockPlace{at + kHeaderBytes, count};
+      if (ReadWord(word) != kFbMarker) continue;
+      FbRejectedMarker rejected;
+      if (at + kHeaderBytes <= size) {
+        rejected.count = ReadWord(word + kWordSize);
+        const auto fault = CountFault(rejected.count, at + kHeaderBytes, size);
+        if (!fault) {
+          found.place = FbBlockPlace{at + kHeaderBytes, rejected.count};
           return {};
         }
+        rejected.error = *fault;
       }
+      if (!found.nearestRejected) found.nearestRejected = rejected;
     }
     if (low == lowest) return {};
     if (options.progress != nullptr && !options.progress->Advance(size - low, size)) {
@@ -138,19 +186,24 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
   if (auto failure = OpenTrackObjectFile(files, path, OpenMode::Read, file)) return *failure;
 
   std::uint64_t size = 0;
-  std::optional<FbBlockPlace> place;
+  FbScan found;
   std::error_code error = file->Size(size);
-  if (!error) error = FindFbBlock(*file, size, place, options);
+  if (!error) error = FindFbBlock(*file, size, found, options);
   if (error == FileAccessError::ScanCancelled) return Failure{FailureKind::Cancelled, path};
   if (error) return Failure{FailureKind::CannotRead, path, error};
-  if (!place) return Failure{FailureKind::NoFbBlock, path};
+  if (!found.place) {
+    if (!found.nearestRejected) return Failure{FailureKind::NoFbBlock, path};
+    const FbRejectedMarker& rejected = *found.nearestRejected;
+    return Failure{FailureKind::NoFbBlock, path, rejected.error, 0, 0, {}, rejected.count};
+  }
+  const FbBlockPlace& place = *found.place;
 
-  std::vector<std::uint8_t> area(static_cast<std::size_t>(place->FbWordCount) * kWordSize);
-  if (const auto readError = ReadExactly(*file, place->FbDataPos, area)) {
+  std::vector<std::uint8_t> area(static_cast<std::size_t>(place.FbWordCount) * kWordSize);
+  if (const auto readError = ReadExactly(*file, place.FbDataPos, area)) {
     return Failure{FailureKind::CannotRead, path, readError};
   }
   file->Close();
-  return FbBlock{*place, WordsOf(area)};
+  return FbBlock{place, WordsOf(area)};
 }
 
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,

@@ -52,17 +52,43 @@ struct FbScanOptions {
   ScanProgress* progress = nullptr;
 };
 
+// Why a word equal to the marker starts no usable FB block.
+enum class FbCountError {
+  CountMissing = 1,      // it is the last word of the file, so no count follows it
+  CountNotPositive,      // the count after it is zero or negative
+  CountNotWholeRecords,  // the count is not a multiple of 4
+  CountTooLarge,         // the count is above kMaxFbWordCount
+  AreaPastEnd,           // the record area would run past the end of the file
+};
+const std::error_category& FbCountCategory();
+std::error_code make_error_code(FbCountError error);
+
+// A word equal to the marker that starts no usable block: the count after it (0 when none
+// follows) and the rule that count breaks.
+struct FbRejectedMarker {
+  std::int32_t count = 0;
+  FbCountError error = FbCountError::CountMissing;
+};
+
+// What a scan found: the usable block nearest the end, and the word equal to the marker
+// nearest the end that starts no usable block; either may be missing.
+struct FbScan {
+  std::optional<FbBlockPlace> place;
+  std::optional<FbRejectedMarker> nearestRejected;
+};
+
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (a count that is a positive
 // multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads in
-// large chunks with memory bounded whatever the file's size. `place` is left empty when no
-// such block exists; the error is a read error, or Cancelled when the progress said stop.
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+// large chunks with memory bounded whatever the file's size. `found.place` is left empty when
+// no such block exists; the error is a read error, or Cancelled when the progress said stop.
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options = {});
 
 // Reads the FB block of a track object file; the file is only read. Fails with
-// NotTrackObjectFile when the file does not start with "4OD3", NoFbBlock, CannotOpen,
-// CannotRead, or Cancelled when the scan's progress said stop.
+// NotTrackObjectFile when the file does not start with "4OD3", CannotOpen, CannotRead,
+// Cancelled when the scan's progress said stop, or NoFbBlock, whose error and count then say
+// why the word equal to the marker nearest the end starts no block, where the file holds one.
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
                             const FbScanOptions& options = {});
 
@@ -79,3 +105,6 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
                     std::span<const std::int32_t> words);
 
 }  // namespace kerbwise
+
+template <>
+struct std::is_error_code_enum<kerbwise::FbCountError> : std::true_type {};

@@ -81,6 +81,16 @@ std::string WordsText(std::int32_t count) {
   return text;
 }
 
+// What was wrong with the word 16 nearest the end of a file that holds no usable block.
+std::string NearestMarker(const Failure& failure) {
+  if (failure.error.category() != FbCountCategory()) return "";
+  if (failure.error == FbCountError::CountMissing) {
+    return " The word 16 nearest the end of the file is its last word, so no count follows it.";
+  }
+  return " The block that the word 16 nearest the end of the file would start holds a count of " +
+         WordsText(failure.count) + "; " + failure.error.message() + ".";
+}
+
 // Why a value would make the next read find another block, and what to do.
 std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
   const std::string value = "The value \"" + failure.cellText + "\" in " + CellName(failure);
@@ -134,7 +144,9 @@ std::string FailureMessage(const Failure& failure) {
       return "The track object file " + file +
              " holds no FB block that can be edited: no word 16 in it is followed by a count "
              "of words that is a positive multiple of 4, at most 8192, with all its records "
-             "inside the file.\n\nThe file was not changed and the grid stays as it was. "
+             "inside the file." +
+             NearestMarker(failure) +
+             "\n\nThe file was not changed and the grid stays as it was. "
              "Choose another .3do file.";
     case FailureKind::Cancelled:
       return "Reading " + file +
