@@ -44,10 +44,10 @@ kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
   return scan;
 }
 
-void Check(const std::vector<std::uint8_t>& file) {
+void Check(const std::vector<std::uint8_t>& file, const kerbwise::FbScanOptions& options) {
   kerbwise::fuzzing::MemoryFileAccess files;
   files.files["track.3do"] = file;
-  const auto block = kerbwise::ReadFbBlock(files, "track.3do");
+  const auto block = kerbwise::ReadFbBlock(files, "track.3do", options);
   Require(files.files["track.3do"] == file, "reading changes nothing");
 
   const bool magic =
@@ -84,22 +84,19 @@ void Check(const std::vector<std::uint8_t>& file) {
   }
 }
 
+// The scan's chunk size in words, from the input's first byte: mostly a few words, so that
+// small inputs cross the edges between chunks and between the runs of words compared at once.
+std::uint64_t ChunkWords(std::uint8_t choice) {
+  return choice < 0x80 ? 1 + choice : 1 + std::uint64_t{choice & 0x7FU} * 8;
+}
+
 }  // namespace
 
+// Input: one byte that chooses the scan's chunk size, then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte chooses between the bytes as they are and, from 0xF0 on, also the bytes
-  // followed by zeros, enough for the scan to go from one of its reads to the next at a place
-  // inside the input that the last byte chooses. Those runs are slow, so they are the few.
-  const std::vector<std::uint8_t> file(data + 1, data + size);
-  Check(file);
-  if (data[0] < 0xF0 || file.size() < 8) return 0;
-  constexpr std::size_t kReadSizes[] = {std::size_t{1} << 16, std::size_t{1} << 18,
-                                        std::size_t{1} << 20};
-  const std::size_t read = kReadSizes[(data[0] & 3) % 3];
-  const std::size_t into = data[size - 1] * file.size() / 256;
-  std::vector<std::uint8_t> padded = file;
-  padded.resize(read + into, 0);
-  Check(padded);
+  kerbwise::FbScanOptions options;
+  options.chunkWords = ChunkWords(data[0]);
+  Check(std::vector<std::uint8_t>(data + 1, data + size), options);
   return 0;
 }

@@ -45,9 +45,10 @@ void TrackFileSeeds() {
   Seed("track_file", "seven-bytes", ByteImage{}.Text("KART").Fill(3, 0).bytes);
 }
 
-// The FB block target's first byte: below 0x80 the rest is the file as it is.
-Bytes AsIs(const ByteImage& image) {
-  Bytes bytes{0};
+// The FB block target's input: a byte that chooses the scan's chunk size (3 gives chunks of 4
+// words), then the file.
+Bytes WithChunkChoice(std::uint8_t choice, const ByteImage& image) {
+  Bytes bytes{choice};
   bytes.insert(bytes.end(), image.bytes.begin(), image.bytes.end());
   return bytes;
 }
@@ -73,13 +74,16 @@ std::vector<std::pair<std::string, ByteImage>> TrackObjectFiles() {
 }
 
 void FbBlockSeeds() {
-  for (const auto& [name, image] : TrackObjectFiles()) Seed("fb_block", name, AsIs(image));
-  // Followed by zeros, so that the scan's reads meet inside the block.
-  auto padded = AsIs(TrackObjectFile().Fill(8).FbBlock(Records(3)));
-  for (const std::uint8_t mode : {0xF0, 0xF1, 0xF2, 0xFE}) {
-    padded[0] = mode;
-    Seed("fb_block", "padded-" + std::to_string(mode), padded);
+  for (const auto& [name, image] : TrackObjectFiles()) {
+    Seed("fb_block", name, WithChunkChoice(3, image));
   }
+  // Chunks of 5 words: the count of the block is the lowest word of the first chunk and its
+  // marker the highest of the next.
+  Seed("fb_block", "block-across-chunks",
+       WithChunkChoice(4, TrackObjectFile().Fill(16).FbBlock(Records(1))));
+  // Chunks of 129 words, more than the scan compares at once.
+  Seed("fb_block", "long-chunks",
+       WithChunkChoice(0x90, TrackObjectFile().Fill(1200).FbBlock(Records(2)).Fill(800)));
 }
 
 // The round trip's input: the file's length, the file, then the edits.
