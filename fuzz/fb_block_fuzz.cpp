@@ -1,4 +1,5 @@
-// The FB block reader on arbitrary bytes, checked against a plain word-by-word scan.
+// The FB block reader on arbitrary bytes, checked against a plain word-by-word scan, with the
+// scan's chunk sizes and compare chosen by the input.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -90,13 +91,20 @@ std::uint64_t ChunkWords(std::uint8_t choice) {
   return choice < 0x80 ? 1 + choice : 1 + std::uint64_t{choice & 0x7FU} * 8;
 }
 
+constexpr kerbwise::CompareWidth kWidths[] = {
+    kerbwise::CompareWidth::Widest, kerbwise::CompareWidth::Bits512,
+    kerbwise::CompareWidth::Bits256, kerbwise::CompareWidth::Baseline};
+
 }  // namespace
 
-// Input: one byte that chooses the scan's chunk size, then the file.
+// Input: a byte that chooses the scan's chunk size; a byte whose low six bits choose the size
+// of its first read and whose top two the width of its compare; then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   kerbwise::FbScanOptions options;
   options.chunkWords = ChunkWords(data[0]);
-  Check(std::vector<std::uint8_t>(data + 1, data + size), options);
+  options.firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5;
+  options.width = kWidths[data[1] >> 6];
+  Check(std::vector<std::uint8_t>(data + 2, data + size), options);
   return 0;
 }

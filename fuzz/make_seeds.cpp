@@ -46,9 +46,10 @@ void TrackFileSeeds() {
 }
 
 // The FB block target's input: a byte that chooses the scan's chunk size (3 gives chunks of 4
-// words), then the file.
-Bytes WithChunkChoice(std::uint8_t choice, const ByteImage& image) {
-  Bytes bytes{choice};
+// words, 0x90 of 129), one that chooses the size of its first read (1 gives 6 words) and its
+// compare (0 the widest, 0xC0 the baseline), then the file.
+Bytes ScanInput(std::uint8_t chunk, std::uint8_t firstAndCompare, const ByteImage& image) {
+  Bytes bytes{chunk, firstAndCompare};
   bytes.insert(bytes.end(), image.bytes.begin(), image.bytes.end());
   return bytes;
 }
@@ -75,15 +76,20 @@ std::vector<std::pair<std::string, ByteImage>> TrackObjectFiles() {
 
 void FbBlockSeeds() {
   for (const auto& [name, image] : TrackObjectFiles()) {
-    Seed("fb_block", name, WithChunkChoice(3, image));
+    Seed("fb_block", name, ScanInput(3, 1, image));
   }
   // Chunks of 5 words: the count of the block is the lowest word of the first chunk and its
   // marker the highest of the next.
   Seed("fb_block", "block-across-chunks",
-       WithChunkChoice(4, TrackObjectFile().Fill(16).FbBlock(Records(1))));
-  // Chunks of 129 words, more than the scan compares at once.
-  Seed("fb_block", "long-chunks",
-       WithChunkChoice(0x90, TrackObjectFile().Fill(1200).FbBlock(Records(2)).Fill(800)));
+       ScanInput(4, 0, TrackObjectFile().Fill(16).FbBlock(Records(1))));
+  // Chunks of 681 words, more than the scan compares at once, after a first read of 6 words;
+  // once for each compare.
+  const auto large = TrackObjectFile().Fill(4000).FbBlock(Records(2)).Fill(4000);
+  const std::pair<const char*, std::uint8_t> compares[] = {
+      {"widest", 0x01}, {"512-bit", 0x41}, {"256-bit", 0x81}, {"baseline", 0xC1}};
+  for (const auto& [name, choice] : compares) {
+    Seed("fb_block", std::string("long-chunks-") + name, ScanInput(0xD5, choice, large));
+  }
 }
 
 // The round trip's input: the file's length, the file, then the edits.

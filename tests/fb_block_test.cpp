@@ -213,6 +213,85 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   EXPECT_EQ(stopping.reports.size(), 2U);
 }
 
+// A file held in memory that remembers the reads and the read-ahead hints made of it.
+class RecordingFile final : public OpenFile {
+ public:
+  struct Call {
+    bool hint;
+    std::uint64_t begin, end;
+  };
+
+  explicit RecordingFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::error_code Size(std::uint64_t& size) override {
+    size = bytes_.size();
+    return {};
+  }
+  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& done) override {
+    done = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), done, bytes.begin());
+    calls.push_back({false, offset, offset + done});
+    return {};
+  }
+  void ReadAhead(std::uint64_t offset, std::uint64_t length) override {
+    calls.push_back({true, offset, offset + length});
+  }
+  std::error_code WriteAt(std::uint64_t, std::span<const std::uint8_t>, std::size_t&) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Flush() override { return {}; }
+  std::error_code Close() override { return {}; }
+
+  std::vector<Call> calls;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Chunks of 16 words after a first read of 4: past its first read, the scan asks for the
+// chunks below the one it reads, each byte once and at most eight chunks ahead, so that every
+// chunk but the first after the first read has been asked for before it is read.
+TEST(FindFbBlock, AsksForTheNextChunksAheadOnceItGoesOn) {
+  constexpr std::uint64_t kChunkBytes = 16 * 4;
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(30 * kChunkBytes + 4, 0);
+  RecordingFile file(image.bytes);
+  FbScan found;
+  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found, {16, nullptr, 4}));
+  ASSERT_TRUE(found.place);
+  EXPECT_EQ(found.place->FbDataPos, 12U);
+
+  std::optional<std::uint64_t> askedDownTo;
+  int reads = 0;
+  for (const auto& call : file.calls) {
+    if (call.hint) {
+      EXPECT_GE(reads, 1) << "asked before the first read";
+      EXPECT_EQ(call.end, askedDownTo.value_or(call.end)) << "asked twice, or left a gap";
+      askedDownTo = call.begin;
+      continue;
+    }
+    ++reads;
+    if (reads <= 2) continue;
+    ASSERT_TRUE(askedDownTo) << "read " << reads;
+    EXPECT_GE(call.begin, *askedDownTo) << "read " << reads << " was not asked for";
+    EXPECT_LE(call.begin - *askedDownTo, 8 * kChunkBytes) << "asked too far ahead";
+  }
+  EXPECT_EQ(reads, 32);
+  EXPECT_EQ(askedDownTo, 0U);
+}
+
+TEST(FindFbBlock, AsksForNothingAheadWhenTheFirstReadHoldsTheBlock) {
+  const auto image = TrackObjectFile().Fill(64).FbBlock(kRecord).Fill(64);
+  RecordingFile file(image.bytes);
+  FbScan found;
+  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found));
+  ASSERT_TRUE(found.place);
+  EXPECT_EQ(found.words, kRecord) << "the record area is taken from the first read";
+  ASSERT_EQ(file.calls.size(), 1U);
+  EXPECT_FALSE(file.calls[0].hint);
+  EXPECT_EQ(file.calls[0].begin, 0U);
+  EXPECT_EQ(file.calls[0].end, image.bytes.size());
+}
+
 class WriteFbBlockTest : public ::testing::Test {
  protected:
   // 100 bytes: the marker at 40, a count of 8, the record area at 48 to 79.

@@ -9,6 +9,7 @@
 
 #include "common/result.h"
 #include "trackfiles/file_access.h"
+#include "trackfiles/marker_search.h"
 
 namespace kerbwise {
 
@@ -43,13 +44,19 @@ class ScanProgress {
   virtual bool Advance(std::uint64_t scanned, std::uint64_t total) = 0;
 };
 
-// How a scan reads: the words it takes at a time (the program keeps the default; tests and
-// fuzzing use small chunks so that small files cross chunk edges), and whom it tells.
+// How a scan reads: the words it takes at a time, and whom it tells. The program keeps the
+// default sizes and compare; tests and fuzzing use small chunks so that small files cross
+// chunk edges, and each compare the processor has.
 struct FbScanOptions {
   static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{256} * 1024;
+  static constexpr std::uint64_t kDefaultFirstReadWords = std::uint64_t{16} * 1024;
 
   std::uint64_t chunkWords = kDefaultChunkWords;
   ScanProgress* progress = nullptr;
+  // The first read from the end, at most a chunk: the block of a real track object file lies
+  // in its last few KiB, and is then read in one call with its record area.
+  std::uint64_t firstReadWords = kDefaultFirstReadWords;
+  CompareWidth width = CompareWidth::Widest;
 };
 
 // Why a word equal to the marker starts no usable FB block.
@@ -71,16 +78,19 @@ struct FbRejectedMarker {
 };
 
 // What a scan found: the usable block nearest the end, and the word equal to the marker
-// nearest the end that starts no usable block; either may be missing.
+// nearest the end that starts no usable block; either may be missing. `words` is the block's
+// record area when the scan had it in what it read, and empty otherwise.
 struct FbScan {
   std::optional<FbBlockPlace> place;
   std::optional<FbRejectedMarker> nearestRejected;
+  std::vector<std::int32_t> words;
 };
 
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (a count that is a positive
-// multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads in
-// large chunks with memory bounded whatever the file's size. `found.place` is left empty when
+// multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads the
+// last firstReadWords words first, then goes on in chunks, asking for the next ones ahead,
+// with memory bounded by one chunk whatever the file's size. `found.place` is left empty when
 // no such block exists; the error is a read error, or Cancelled when the progress said stop.
 std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options = {});
