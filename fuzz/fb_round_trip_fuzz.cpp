@@ -98,14 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(failure.row >= 1 && static_cast<std::size_t>(failure.row) <= records && value >= 0 &&
                 value < kerbwise::kWordsPerRecord,
             "the refusal names a value cell");
-    const auto word = static_cast<std::size_t>((failure.row - 1) * kerbwise::kWordsPerRecord +
-                                               kerbwise::kRecordWordOfValue[value]);
+    const std::size_t word = static_cast<std::size_t>(failure.row - 1) * kerbwise::kWordsPerRecord +
+                             static_cast<std::size_t>(kerbwise::kRecordWordOfValue[value]);
     const std::size_t named = begin + word * kerbwise::kWordSize;
     // The value named is the other block's marker, or its count after the count 16 of a block
     // of four records.
     const std::size_t marker =
         failure.kind == kerbwise::FailureKind::FalseFbMarker ? named : named - kerbwise::kWordSize;
-    Require(next.value().place.FbDataPos == marker + 2 * kerbwise::kWordSize &&
+    Require(next.value().place.FbDataPos == marker + std::size_t{2} * kerbwise::kWordSize &&
                 next.value().place.FbWordCount == failure.count,
             "the refusal names where the other block would start, and its count");
     Require(failure.cellText == workspace.Table().Cell(failure.row, failure.column),

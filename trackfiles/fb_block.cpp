@@ -75,33 +75,35 @@ std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesys
   return std::nullopt;
 }
 
-// A word of a record area about to be written that the next scan would take for part of
-// another block, nearer the end than the block itself.
-struct PlantedBlock {
-  std::size_t word;  // in the record area
-  FailureKind kind;  // FalseFbMarker or FalseFbCount
-  std::int32_t count;
-};
-
-// What the scan back from the end of a file of `size` bytes would meet first, once `words` were
-// written over the record area at `place`: a word 16 of the area followed by a usable count, in
-// the area or in `after`, the word after the area if the file holds one; or, for a block of four
-// records, its count 16 followed by a first word that is a usable count. The bytes after the
-// area are as they were when the block was found, and started no usable block then.
-std::optional<PlantedBlock> FindPlantedBlock(const FbBlockPlace& place,
-                                             std::span<const std::int32_t> words,
-                                             std::optional<std::int32_t> after,
-                                             std::uint64_t size) {
+// Whether the scan back from the end of a file of `size` bytes would meet another usable block
+// first, once `words` were written over the record area at `place`: a word 16 of the area
+// followed by a usable count, in the area or in `after`, the word after the area if the file
+// holds one; or, for a block of four records, its count 16 followed by a first word that is a
+// usable count. The bytes after the area are as they were when the block was found, and
+// started no usable block then. The failure names the word that would be taken for the marker
+// or the count by its record, from 1, and its place in the record, 0 to 3.
+std::optional<Failure> PlantedBlock(const std::filesystem::path& path, const FbBlockPlace& place,
+                                    std::span<const std::int32_t> words,
+                                    std::optional<std::int32_t> after, std::uint64_t size) {
+  const auto naming = [&](std::size_t word, FailureKind kind, std::int32_t count) {
+    return Failure{kind,
+                   path,
+                   {},
+                   static_cast<int>(word / kWordsPerRecord) + 1,
+                   static_cast<int>(word % kWordsPerRecord),
+                   {},
+                   count};
+  };
   for (std::size_t i = words.size(); i-- > 0;) {
     const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
     const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kHeaderBytes;
     if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
-      return PlantedBlock{i, FailureKind::FalseFbMarker, *count};
+      return naming(i, FailureKind::FalseFbMarker, *count);
     }
   }
   if (place.FbWordCount == kFbMarker &&
       IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
-    return PlantedBlock{0, FailureKind::FalseFbCount, words[0]};
+    return naming(0, FailureKind::FalseFbCount, words[0]);
   }
   return std::nullopt;
 }
@@ -286,11 +288,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   }
   std::optional<std::int32_t> after;
   if (wordAfter) after = ReadWord(&onDisk[kHeaderBytes + areaBytes]);
-  if (const auto planted = FindPlantedBlock(place, words, after, size)) {
-    const auto record = static_cast<int>(planted->word / kWordsPerRecord) + 1;
-    const auto inRecord = static_cast<int>(planted->word % kWordsPerRecord);
-    return Failure{planted->kind, path, {}, record, inRecord, {}, planted->count};
-  }
+  if (auto planted = PlantedBlock(path, place, words, after, size)) return *planted;
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);

@@ -14,9 +14,8 @@ FbWorkspace::FbWorkspace(FileAccess& files) : files_(files) {}
 
 Failure FbWorkspace::CellOfWord(Failure failure) const {
   const auto value =
-      std::find(kRecordWordOfValue.begin(), kRecordWordOfValue.end(), failure.column);
-  failure.column =
-      kFirstValueColumn + static_cast<int>(std::distance(kRecordWordOfValue.begin(), value));
+      std::ranges::find(kRecordWordOfValue, failure.column) - kRecordWordOfValue.begin();
+  failure.column = kFirstValueColumn + static_cast<int>(value);
   failure.cellText = table_.Cell(failure.row, failure.column);
   return failure;
 }
