@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,6 +20,9 @@ enum class FailureKind {
   BlockChanged,        // the file no longer holds the FB block as it was read or written
   WriteUnfinished,     // the last write broke off, so what the FB block holds is not known
   ValueOutOfRange,     // a value to write is not finite or does not fit a word
+  FalseFbMarker,       // a value to write would be a marker word starting another, usable block
+  FalseFbCount,        // a value to write would be the usable count of a block whose marker is
+                       // the count 16 of a block of four records
   CellNotANumber,      // a cell to export is not a number as a whole
   CannotWrite,         // writing the FB block, flushing or closing the file failed
   CannotExport,        // creating, writing or putting in place an FB text file failed
@@ -31,10 +35,18 @@ enum class FailureKind {
 struct Failure {
   FailureKind kind;
   std::filesystem::path path;
-  std::error_code error;  // the system's reason, where there is one
-  int row = 0;            // the table cell at fault, for ValueOutOfRange and CellNotANumber
+  // The system's reason, where there is one; for NoFbBlock, the rule broken by the word equal
+  // to the marker nearest the end (an FbCountError), when the file holds such a word.
+  std::error_code error;
+  // The table cell at fault, for ValueOutOfRange, CellNotANumber, FalseFbMarker and
+  // FalseFbCount.
+  int row = 0;
   int column = 0;
   std::string cellText;
+  // The count that follows a word equal to the marker: for NoFbBlock, the one after the word
+  // nearest the end; for FalseFbMarker and FalseFbCount, the count of the block that the next
+  // read would find instead of the one written.
+  std::int32_t count = 0;
 };
 
 // A value or the reason there is none.

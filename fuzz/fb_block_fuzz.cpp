@@ -1,4 +1,5 @@
-// The FB block reader on arbitrary bytes, checked against a plain word-by-word scan.
+// The FB block reader on arbitrary bytes, checked against a plain word-by-word scan, with the
+// scan's chunk sizes and compare chosen by the input.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,26 +13,42 @@ namespace {
 
 using kerbwise::fuzzing::Require;
 
-// The block as the scan back from the end defines it, one word at a time; the reader itself
-// reads in large chunks and skips runs of words, which is where it could go wrong.
-std::optional<kerbwise::FbBlockPlace> PlainScan(const std::vector<std::uint8_t>& file) {
+// The block as the scan back from the end defines it, one word at a time, and why the word 16
+// nearest the end starts none; the reader itself reads in large chunks and skips runs of
+// words, which is where it could go wrong.
+kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
+  using kerbwise::FbCountError;
+  kerbwise::FbScan scan;
   const std::uint64_t size = file.size();
   for (std::uint64_t at = size; at >= 4;) {
     at -= 4;
-    if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker || at + 8 > size) continue;
-    const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
-    if (count > 0 && count % 4 == 0 && count <= kerbwise::kMaxFbWordCount &&
-        at + 8 + std::uint64_t(count) * 4 <= size) {
-      return kerbwise::FbBlockPlace{at + 8, count};
+    if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker) continue;
+    kerbwise::FbRejectedMarker rejected{0, FbCountError::CountMissing};
+    if (at + 8 <= size) {
+      const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
+      rejected.count = count;
+      if (count <= 0) {
+        rejected.error = FbCountError::CountNotPositive;
+      } else if (count % 4 != 0) {
+        rejected.error = FbCountError::CountNotWholeRecords;
+      } else if (count > kerbwise::kMaxFbWordCount) {
+        rejected.error = FbCountError::CountTooLarge;
+      } else if (at + 8 + std::uint64_t(count) * 4 > size) {
+        rejected.error = FbCountError::AreaPastEnd;
+      } else {
+        scan.place = kerbwise::FbBlockPlace{at + 8, count};
+        return scan;
+      }
     }
+    if (!scan.nearestRejected) scan.nearestRejected = rejected;
   }
-  return std::nullopt;
+  return scan;
 }
 
-void Check(const std::vector<std::uint8_t>& file) {
+void Check(const std::vector<std::uint8_t>& file, const kerbwise::FbScanOptions& options) {
   kerbwise::fuzzing::MemoryFileAccess files;
   files.files["track.3do"] = file;
-  const auto block = kerbwise::ReadFbBlock(files, "track.3do");
+  const auto block = kerbwise::ReadFbBlock(files, "track.3do", options);
   Require(files.files["track.3do"] == file, "reading changes nothing");
 
   const bool magic =
@@ -41,12 +58,21 @@ void Check(const std::vector<std::uint8_t>& file) {
             "a file without the magic is not a track object file");
     return;
   }
-  const auto expected = PlainScan(file);
-  if (!expected) {
+  const kerbwise::FbScan scan = PlainScan(file);
+  if (!scan.place) {
     Require(!block.ok() && block.failure().kind == kerbwise::FailureKind::NoFbBlock,
             "a file without a usable block gives NoFbBlock");
+    const kerbwise::Failure& failure = block.failure();
+    if (!scan.nearestRejected) {
+      Require(!failure.error, "a file without a word 16 gives no reason");
+      return;
+    }
+    Require(failure.error == scan.nearestRejected->error &&
+                failure.count == scan.nearestRejected->count,
+            "the reason is the rule broken by the word 16 nearest the end, with its count");
     return;
   }
+  const auto& expected = scan.place;
   Require(block.ok(), "a usable block is found");
   const kerbwise::FbBlock& found = block.value();
   Require(found.place.FbDataPos == expected->FbDataPos &&
@@ -59,22 +85,26 @@ void Check(const std::vector<std::uint8_t>& file) {
   }
 }
 
+// The scan's chunk size in words, from the input's first byte: mostly a few words, so that
+// small inputs cross the edges between chunks and between the runs of words compared at once.
+std::uint64_t ChunkWords(std::uint8_t choice) {
+  return choice < 0x80 ? 1 + choice : 1 + std::uint64_t{choice & 0x7FU} * 8;
+}
+
+constexpr kerbwise::CompareWidth kWidths[] = {
+    kerbwise::CompareWidth::Widest, kerbwise::CompareWidth::Bits512,
+    kerbwise::CompareWidth::Bits256, kerbwise::CompareWidth::Baseline};
+
 }  // namespace
 
+// Input: a byte that chooses the scan's chunk size; a byte whose low six bits choose the size
+// of its first read and whose top two the width of its compare; then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte chooses between the bytes as they are and, from 0xF0 on, also the bytes
-  // followed by zeros, enough for the scan to go from one of its reads to the next at a place
-  // inside the input that the last byte chooses. Those runs are slow, so they are the few.
-  const std::vector<std::uint8_t> file(data + 1, data + size);
-  Check(file);
-  if (data[0] < 0xF0 || file.size() < 8) return 0;
-  constexpr std::size_t kReadSizes[] = {std::size_t{1} << 16, std::size_t{1} << 18,
-                                        std::size_t{1} << 20};
-  const std::size_t read = kReadSizes[(data[0] & 3) % 3];
-  const std::size_t into = data[size - 1] * file.size() / 256;
-  std::vector<std::uint8_t> padded = file;
-  padded.resize(read + into, 0);
-  Check(padded);
+  if (size < 2) return 0;
+  kerbwise::FbScanOptions options;
+  options.chunkWords = ChunkWords(data[0]);
+  options.firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5;
+  options.width = kWidths[data[1] >> 6];
+  Check(std::vector<std::uint8_t>(data + 2, data + size), options);
   return 0;
 }

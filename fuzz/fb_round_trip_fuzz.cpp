@@ -78,10 +78,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(copy == original, "a refused write changes nothing");
     return 0;
   }
-  Require(written.ok(), "a write of values that fit succeeds");
-  Require(copy.size() == original.size(), "the length is unchanged");
+
+  // The file as the write would leave it, and what its next read would find there.
   const std::size_t begin = read.place.FbDataPos;
   const std::size_t end = begin + read.words.size() * kerbwise::kWordSize;
+  files.files["would-be.3do"] = original;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    kerbwise::WriteWord(&files.files["would-be.3do"][begin + i * kerbwise::kWordSize], expected[i]);
+  }
+  const auto next = kerbwise::ReadFbBlock(files, "would-be.3do");
+  Require(next.ok(), "the block written, or one nearer the end, is found");
+  if (next.value().place.FbDataPos != read.place.FbDataPos) {
+    Require(!written.ok() && (written.failure().kind == kerbwise::FailureKind::FalseFbMarker ||
+                              written.failure().kind == kerbwise::FailureKind::FalseFbCount),
+            "values that would make the next read find another block refuse the write");
+    Require(copy == original, "a refused write changes nothing");
+    const kerbwise::Failure& failure = written.failure();
+    const int value = failure.column - kerbwise::kFirstValueColumn;
+    Require(failure.row >= 1 && static_cast<std::size_t>(failure.row) <= records && value >= 0 &&
+                value < kerbwise::kWordsPerRecord,
+            "the refusal names a value cell");
+    const std::size_t word = static_cast<std::size_t>(failure.row - 1) * kerbwise::kWordsPerRecord +
+                             static_cast<std::size_t>(kerbwise::kRecordWordOfValue[value]);
+    const std::size_t named = begin + word * kerbwise::kWordSize;
+    // The value named is the other block's marker, or its count after the count 16 of a block
+    // of four records.
+    const std::size_t marker =
+        failure.kind == kerbwise::FailureKind::FalseFbMarker ? named : named - kerbwise::kWordSize;
+    Require(next.value().place.FbDataPos == marker + std::size_t{2} * kerbwise::kWordSize &&
+                next.value().place.FbWordCount == failure.count,
+            "the refusal names where the other block would start, and its count");
+    Require(failure.cellText == workspace.Table().Cell(failure.row, failure.column),
+            "the refusal gives the cell's text");
+    return 0;
+  }
+  Require(written.ok(), "a write of values that fit and keep the block in place succeeds");
+  Require(copy.size() == original.size(), "the length is unchanged");
   for (std::size_t at = 0; at < copy.size(); ++at) {
     if (at < begin || at >= end)
       Require(copy[at] == original[at], "no byte outside the records differs");
@@ -92,12 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edited[i] ? "an edited value comes back as written" : "an unedited word is identical");
   }
 
-  // Read again: unless the new values make a block nearer the end, it is the block written.
+  // Read again: it is the block written.
   const auto reread = kerbwise::ReadFbBlock(files, "copy.3do");
-  Require(reread.ok(), "the copy still holds a block");
-  if (reread.value().place.FbDataPos == read.place.FbDataPos) {
-    Require(reread.value().words == expected, "the values read again are the values written");
-  }
+  Require(reread.ok() && reread.value().place.FbDataPos == read.place.FbDataPos &&
+              reread.value().words == expected,
+          "the block read again is the block written, with the values written");
 
   // What was written is what the next write compares against: writing again works and
   // changes nothing.

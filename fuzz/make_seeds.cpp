@@ -45,9 +45,11 @@ void TrackFileSeeds() {
   Seed("track_file", "seven-bytes", ByteImage{}.Text("KART").Fill(3, 0).bytes);
 }
 
-// The FB block target's first byte: below 0x80 the rest is the file as it is.
-Bytes AsIs(const ByteImage& image) {
-  Bytes bytes{0};
+// The FB block target's input: a byte that chooses the scan's chunk size (3 gives chunks of 4
+// words, 0x90 of 129), one that chooses the size of its first read (1 gives 6 words) and its
+// compare (0 the widest, 0xC0 the baseline), then the file.
+Bytes ScanInput(std::uint8_t chunk, std::uint8_t firstAndCompare, const ByteImage& image) {
+  Bytes bytes{chunk, firstAndCompare};
   bytes.insert(bytes.end(), image.bytes.begin(), image.bytes.end());
   return bytes;
 }
@@ -73,12 +75,20 @@ std::vector<std::pair<std::string, ByteImage>> TrackObjectFiles() {
 }
 
 void FbBlockSeeds() {
-  for (const auto& [name, image] : TrackObjectFiles()) Seed("fb_block", name, AsIs(image));
-  // Followed by zeros, so that the scan's reads meet inside the block.
-  auto padded = AsIs(TrackObjectFile().Fill(8).FbBlock(Records(3)));
-  for (const std::uint8_t mode : {0xF0, 0xF1, 0xF2, 0xFE}) {
-    padded[0] = mode;
-    Seed("fb_block", "padded-" + std::to_string(mode), padded);
+  for (const auto& [name, image] : TrackObjectFiles()) {
+    Seed("fb_block", name, ScanInput(3, 1, image));
+  }
+  // Chunks of 5 words: the count of the block is the lowest word of the first chunk and its
+  // marker the highest of the next.
+  Seed("fb_block", "block-across-chunks",
+       ScanInput(4, 0, TrackObjectFile().Fill(16).FbBlock(Records(1))));
+  // Chunks of 681 words, more than the scan compares at once, after a first read of 6 words;
+  // once for each compare.
+  const auto large = TrackObjectFile().Fill(4000).FbBlock(Records(2)).Fill(4000);
+  const std::pair<const char*, std::uint8_t> compares[] = {
+      {"widest", 0x01}, {"512-bit", 0x41}, {"256-bit", 0x81}, {"baseline", 0xC1}};
+  for (const auto& [name, choice] : compares) {
+    Seed("fb_block", std::string("long-chunks-") + name, ScanInput(0xD5, choice, large));
   }
 }
 
@@ -110,6 +120,11 @@ void RoundTripSeeds() {
   Seed("fb_round_trip", "out-of-range", RoundTrip(file).Edit(1, 0, "109096").bytes);
   Seed("fb_round_trip", "marker-in-the-edits",
        RoundTrip(file).Edit(0, 0, "16").Edit(0, 2, "4").bytes);
+  // 0.0008 metres are stored as 16 and 0.0002 as 4: a marker and a count in the record area.
+  Seed("fb_round_trip", "planted-marker",
+       RoundTrip(file).Edit(1, 0, "0.0008").Edit(1, 2, "0.0002").bytes);
+  Seed("fb_round_trip", "planted-count-of-four-records",
+       RoundTrip(TrackObjectFile().Fill(8).FbBlock(Records(4)).Fill(8)).Edit(0, 0, "0.0002").bytes);
   Seed("fb_round_trip", "unaligned-file",
        RoundTrip(TrackObjectFile().Fill(74).FbBlock(Records(1))).Edit(0, 3, "-7.25").bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "trackfiles/fb_block.h"
 #include "trackfiles/file_access.h"
 
 namespace kerbwise {
@@ -76,6 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
             {FailureKind::NoFbBlock, "/x/t.3do"},
             {"holds no FB block that can be edited", "positive multiple of 4", "at most 8192",
              "records inside the file", "was not changed", "Choose another .3do file"}},
+        MessageCase{
+            "NoFbBlockCountTooLarge",
+            {FailureKind::NoFbBlock, "/x/t.3do", FbCountError::CountTooLarge, 0, 0, "", 12000},
+            {"holds no FB block that can be edited", "positive multiple of 4",
+             "word 16 nearest the end of the file would start holds a count of 12000 "
+             "words (3000 records); at most 8192 words, 2048 records, can be edited.",
+             "was not changed", "Choose another .3do file"}},
+        MessageCase{
+            "NoFbBlockCountNotPositive",
+            {FailureKind::NoFbBlock, "/x/t.3do", FbCountError::CountNotPositive, 0, 0, "", -4},
+            {"holds a count of -4 words; a block holds at least one record of 4 words."}},
+        MessageCase{
+            "NoFbBlockCountNotWholeRecords",
+            {FailureKind::NoFbBlock, "/x/t.3do", FbCountError::CountNotWholeRecords, 0, 0, "", 6},
+            {"holds a count of 6 words; a block holds whole records of 4 words each."}},
+        MessageCase{"NoFbBlockAreaPastEnd",
+                    {FailureKind::NoFbBlock, "/x/t.3do", FbCountError::AreaPastEnd, 0, 0, "", 4},
+                    {"holds a count of 4 words (1 record); its records would run past the end "
+                     "of the file."}},
+        MessageCase{"NoFbBlockCountMissing",
+                    {FailureKind::NoFbBlock, "/x/t.3do", FbCountError::CountMissing},
+                    {"holds no FB block that can be edited",
+                     "The word 16 nearest the end of the file is its last word, so no count "
+                     "follows it."}},
         MessageCase{"BlockChanged",
                     {FailureKind::BlockChanged, "/x/t.3do"},
                     {"was changed by another program since it was read", "not changed",
@@ -88,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {FailureKind::ValueOutOfRange, "/x/t.3do", {}, 7, 4, "1e99"},
                     {"\"1e99\" in row 7, column Forward2", "too large", "was not changed",
                      "Correct the value"}},
+        MessageCase{"FalseFbMarker",
+                    {FailureKind::FalseFbMarker, "/x/t.3do", {}, 3, 3, "0.0008", 4},
+                    {"\"0.0008\" in row 3, column Back1 cannot be written", "stored as the word 16",
+                     "a count of 4 words (1 record)", "another FB block", "Nothing was written",
+                     "was not changed", "Change the value"}},
+        MessageCase{"FalseFbCount",
+                    {FailureKind::FalseFbCount, "/x/t.3do", {}, 1, 2, "0.0004", 8},
+                    {"\"0.0004\" in row 1, column Forward1 cannot be written",
+                     "four records, so its count is the word 16", "a count of 8 words (2 records)",
+                     "another FB block", "Nothing was written", "Change the value"}},
         MessageCase{"CellNotANumber",
                     {FailureKind::CellNotANumber, "/x/t.fb", {}, 2, 3, "abc"},
                     {"\"abc\" in row 2, column Back1 is not a number",

@@ -116,6 +116,57 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A file without a usable block: why the word 16 nearest the end starts none, if there is one.
+struct RejectionCase {
+  const char* name;
+  ByteImage image;
+  std::optional<FbCountError> error;
+  std::int32_t count = 0;
+};
+
+void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
+
+class RejectionTest : public ::testing::TestWithParam<RejectionCase> {};
+
+TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
+  const TempDir dir;
+  const auto& param = GetParam();
+  const auto result = ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, FailureKind::NoFbBlock);
+  if (!param.error) {
+    EXPECT_FALSE(result.failure().error) << result.failure().error.message();
+    return;
+  }
+  EXPECT_EQ(result.failure().error, *param.error) << result.failure().error.message();
+  EXPECT_EQ(result.failure().count, param.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectionTest,
+    ::testing::Values(
+        RejectionCase{"NoMarker", TrackObjectFile().Fill(200), {}},
+        RejectionCase{
+            "MarkerOffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
+        RejectionCase{"LastWord", TrackObjectFile().Fill(8).Word(16), FbCountError::CountMissing},
+        RejectionCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16),
+                      FbCountError::CountNotPositive, 0},
+        RejectionCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16),
+                      FbCountError::CountNotPositive, -4},
+        RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
+                      FbCountError::CountNotWholeRecords, 6},
+        // Too large is said before past the end, which 12000 words also are here.
+        RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
+                      FbCountError::CountTooLarge, 12000},
+        RejectionCase{"AreaPastEnd", TrackObjectFile().Word(16).Word(8).Words(kRecord),
+                      FbCountError::AreaPastEnd, 8},
+        RejectionCase{"NearestTheEndIsNamed",
+                      TrackObjectFile().Word(16).Word(0).Fill(8).Word(16).Word(12000).Fill(8),
+                      FbCountError::CountTooLarge, 12000},
+        RejectionCase{"LastWordBeforeOthers", TrackObjectFile().Word(16).Word(6).Fill(8).Word(16),
+                      FbCountError::CountMissing}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(ReadFbBlock, MissingFileAndFolderCannotBeOpened) {
   const TempDir dir;
   for (const auto& path : {dir.Path() / "missing.3do", dir.Path()}) {
@@ -160,6 +211,94 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
   EXPECT_EQ(stopping.reports.size(), 2U);
+}
+
+// A file held in memory that remembers the reads and the read-ahead hints made of it.
+class RecordingFile final : public OpenFile {
+ public:
+  struct Call {
+    bool hint;
+    std::uint64_t begin, end;
+  };
+
+  explicit RecordingFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::error_code Size(std::uint64_t& size) override {
+    size = bytes_.size();
+    return {};
+  }
+  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& done) override {
+    done = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), done, bytes.begin());
+    calls.push_back({false, offset, offset + done});
+    return {};
+  }
+  void ReadAhead(std::uint64_t offset, std::uint64_t length) override {
+    calls.push_back({true, offset, offset + length});
+  }
+  std::error_code WriteAt(std::uint64_t, std::span<const std::uint8_t>, std::size_t&) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Write(std::span<const std::uint8_t>, std::size_t&) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Permissions(FilePermissions&) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code SetPermissions(const FilePermissions&) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Flush() override { return {}; }
+  std::error_code Close() override { return {}; }
+
+  std::vector<Call> calls;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Chunks of 16 words after a first read of 4: past its first read, the scan asks for the
+// chunks below the one it reads, each byte once and at most eight chunks ahead, so that every
+// chunk but the first after the first read has been asked for before it is read.
+TEST(FindFbBlock, AsksForTheNextChunksAheadOnceItGoesOn) {
+  constexpr std::uint64_t kChunkBytes = 16 * 4;
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(30 * kChunkBytes + 4, 0);
+  RecordingFile file(image.bytes);
+  FbScan found;
+  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found, {16, nullptr, 4}));
+  ASSERT_TRUE(found.place);
+  EXPECT_EQ(found.place->FbDataPos, 12U);
+
+  std::optional<std::uint64_t> askedDownTo;
+  int reads = 0;
+  for (const auto& call : file.calls) {
+    if (call.hint) {
+      EXPECT_GE(reads, 1) << "asked before the first read";
+      EXPECT_EQ(call.end, askedDownTo.value_or(call.end)) << "asked twice, or left a gap";
+      askedDownTo = call.begin;
+      continue;
+    }
+    ++reads;
+    if (reads <= 2) continue;
+    ASSERT_TRUE(askedDownTo) << "read " << reads;
+    EXPECT_GE(call.begin, *askedDownTo) << "read " << reads << " was not asked for";
+    EXPECT_LE(call.begin - *askedDownTo, 8 * kChunkBytes) << "asked too far ahead";
+  }
+  EXPECT_EQ(reads, 32);
+  EXPECT_EQ(askedDownTo, 0U);
+}
+
+TEST(FindFbBlock, AsksForNothingAheadWhenTheFirstReadHoldsTheBlock) {
+  const auto image = TrackObjectFile().Fill(64).FbBlock(kRecord).Fill(64);
+  RecordingFile file(image.bytes);
+  FbScan found;
+  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found));
+  ASSERT_TRUE(found.place);
+  EXPECT_EQ(found.words, kRecord) << "the record area is taken from the first read";
+  ASSERT_EQ(file.calls.size(), 1U);
+  EXPECT_FALSE(file.calls[0].hint);
+  EXPECT_EQ(file.calls[0].begin, 0U);
+  EXPECT_EQ(file.calls[0].end, image.bytes.size());
 }
 
 class WriteFbBlockTest : public ::testing::Test {
@@ -233,6 +372,116 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
     testing::WriteBytes(path_, original_);
   }
 }
+
+// Words to write over the only block of a file, and whether the next read would still find
+// that block: when it would not, the write is refused and names the word that the read would
+// take for the marker (FalseFbMarker), or for the count after the count 16 of a block of four
+// records (FalseFbCount), with the count of the block it would find.
+struct PlantCase {
+  const char* name;
+  ByteImage image;
+  std::vector<std::int32_t> words;
+  std::optional<FailureKind> refusal;
+  int record = 0;  // from 1
+  int word = 0;    // in the record, in file order
+  std::int32_t count = 0;
+};
+
+void PrintTo(const PlantCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedBlockTest : public ::testing::TestWithParam<PlantCase> {};
+
+TEST_P(PlantedBlockTest, WritesOnlyWhatTheNextReadFindsInPlace) {
+  const PlantCase& param = GetParam();
+  const TempDir dir;
+  const auto path = dir.Write("track.3do", param.image.bytes);
+  const auto read = ReadFbBlock(SystemFileAccess(), path);
+  ASSERT_TRUE(read.ok());
+  const FbBlockPlace place = read.value().place;
+  ASSERT_EQ(param.words.size(), read.value().words.size());
+
+  // The file as the write would leave it, and the block its next read would find.
+  auto after = param.image.bytes;
+  for (std::size_t i = 0; i < param.words.size(); ++i) {
+    WriteWord(&after[place.FbDataPos + 4 * i], param.words[i]);
+  }
+  const auto afterPath = dir.Write("after.3do", after);
+  const auto next = ReadFbBlock(SystemFileAccess(), afterPath);
+  ASSERT_TRUE(next.ok());
+
+  const auto result = WriteFbBlock(SystemFileAccess(), path, read.value(), param.words);
+  if (!param.refusal) {
+    ASSERT_TRUE(result.ok()) << static_cast<int>(result.failure().kind);
+    EXPECT_EQ(ReadBytes(path), after);
+    EXPECT_EQ(next.value().place.FbDataPos, place.FbDataPos);
+    return;
+  }
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, *param.refusal);
+  EXPECT_EQ(result.failure().row, param.record);
+  EXPECT_EQ(result.failure().column, param.word);
+  EXPECT_EQ(result.failure().count, param.count);
+  EXPECT_EQ(ReadBytes(path), param.image.bytes);
+  // The word named is where the other block starts.
+  const std::uint64_t named = place.FbDataPos + 16 * (param.record - 1) + 4 * param.word;
+  const std::uint64_t marker = *param.refusal == FailureKind::FalseFbMarker ? named : named - 4;
+  EXPECT_EQ(next.value().place.FbDataPos, marker + 8);
+  EXPECT_EQ(next.value().place.FbWordCount, param.count);
+}
+
+// 100 bytes: the block's record area at 48 to 79, then 20 bytes.
+const ByteImage kHundredBytes = TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20);
+// The same with the word 4 just after the record area.
+const ByteImage kFourAfterTheArea =
+    TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Word(4).Fill(16);
+// A block of four records, whose count is 16, at 20 to 83 of 92 bytes.
+const ByteImage kFourRecords = TrackObjectFile().Fill(8).FbBlock(Sequence(16, 19685)).Fill(8);
+
+std::vector<std::int32_t> With(std::vector<std::int32_t> words,
+                               std::initializer_list<std::pair<std::size_t, std::int32_t>> set) {
+  for (const auto& [at, word] : set) words[at] = word;
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedBlockTest,
+    ::testing::Values(
+        PlantCase{"MarkerAndCountInTheArea",
+                  kHundredBytes,
+                  {1, 16, 4, 5, 6, 7, 8, 9},
+                  FailureKind::FalseFbMarker,
+                  1,
+                  1,
+                  4},
+        PlantCase{"TheOneNearestTheEndIsNamed",
+                  kHundredBytes,
+                  {16, 4, 1, 2, 3, 4, 16, 4},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  2,
+                  4},
+        PlantCase{"CountFromTheWordAfterTheArea",
+                  kFourAfterTheArea,
+                  {1, 2, 3, 4, 5, 6, 7, 16},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  3,
+                  4},
+        PlantCase{"FourRecordsCountFromTheFirstWord", kFourRecords,
+                  With(Sequence(16, 19685), {{0, 8}}), FailureKind::FalseFbCount, 1, 0, 8},
+        PlantCase{"FourRecordsMarkerAfterTheirCount", kFourRecords,
+                  With(Sequence(16, 19685), {{12, 16}, {13, 4}}), FailureKind::FalseFbMarker, 4, 0,
+                  4},
+        // Markers that start no usable block are values like any other.
+        PlantCase{"CountPastTheEnd", kHundredBytes, {1, 2, 3, 4, 5, 6, 16, 8}},
+        PlantCase{"CountNotWholeRecords", kHundredBytes, {16, 6, 3, 4, 5, 6, 7, 8}},
+        PlantCase{"MarkerLastOfTheAreaBeforeABadCount", kHundredBytes, {1, 2, 3, 4, 5, 6, 7, 16}},
+        PlantCase{"MarkerLastOfTheFile",
+                  TrackObjectFile().Fill(8).FbBlock(Sequence(8, 7)),
+                  {1, 2, 3, 4, 5, 6, 7, 16}},
+        PlantCase{"FourRecordsFirstWordTooLarge", kFourRecords,
+                  With(Sequence(16, 19685), {{0, 8196}})}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WriteFbBlockTest, MissingFileCannotBeOpened) {
   const FbBlock block = Read();

@@ -183,6 +183,57 @@ TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
   }
 }
 
+// 0.0008 metres are stored as 16, the marker, and 0.0002 metres as 4, a count of one record.
+TEST_F(FbWorkspaceTest, AValueThatWouldPlantAnotherBlockRefusesTheWholeWrite) {
+  const struct {
+    const char* name;
+    int records;
+    std::vector<std::pair<int, int>> cells;  // row and column of each edit, in turn
+    std::vector<const char*> texts;
+    FailureKind kind;
+    int row, column;
+  } cases[] = {
+      // Forward1 and Forward2 are words 0 and 1 of a record.
+      {"MarkerThenCount",
+       2,
+       {{2, 2}, {2, 4}},
+       {"0.0008", "0.0002"},
+       FailureKind::FalseFbMarker,
+       2,
+       2},
+      // Back2 of record 1 is followed in the file by Forward1 of record 2.
+      {"MarkerAtTheEndOfARecord",
+       3,
+       {{1, 5}, {2, 2}},
+       {"0.0008", "0.0002"},
+       FailureKind::FalseFbMarker,
+       1,
+       5},
+      // Four records have the count 16, which Forward1 of record 1 follows.
+      {"CountAfterTheCountOfFourRecords", 4, {{1, 2}}, {"0.0002"}, FailureKind::FalseFbCount, 1, 2},
+  };
+  for (const auto& c : cases) {
+    const auto path = WriteObjectFile("t.3do", SampleRecordWords(c.records));
+    const auto original = ReadBytes(path);
+    ASSERT_TRUE(workspace_.ReadFb(path).ok());
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      workspace_.Table().SetCell(c.cells[i].first, c.cells[i].second, c.texts[i]);
+    }
+    const auto result = workspace_.WriteFb(path);
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.failure().kind, c.kind) << c.name;
+    EXPECT_EQ(result.failure().row, c.row) << c.name;
+    EXPECT_EQ(result.failure().column, c.column) << c.name;
+    EXPECT_EQ(result.failure().cellText, workspace_.Table().Cell(c.row, c.column)) << c.name;
+    EXPECT_EQ(result.failure().count, 4) << c.name;
+    EXPECT_EQ(ReadBytes(path), original) << c.name;
+
+    // Once the value is changed, the same table is written.
+    workspace_.Table().SetCell(c.row, c.column, "1");
+    EXPECT_TRUE(workspace_.WriteFb(path).ok()) << c.name;
+  }
+}
+
 TEST_F(FbWorkspaceTest, WriteGoesToTheBlockOfTheLastGoodRead) {
   const auto good = WriteObjectFile("good.3do", SampleRecordWords(2));
   ASSERT_TRUE(workspace_.ReadFb(good).ok());

@@ -1,5 +1,6 @@
 // The record area is read and written whole: a block of 2048 records costs the same number of
-// calls to the file system as a block of one record. So is the journal that covers the write.
+// calls to the file system as a block of one record, and so is the journal that covers the
+// write; a block that the scan's first read holds is not read again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
+#include "trackfiles/fb_block.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_workspace.h"
 
@@ -73,6 +75,49 @@ TEST(RecordAreaCalls, DoNotGrowWithTheNumberOfRecords) {
   EXPECT_EQ(one.write.writes, 1);
   EXPECT_EQ(many.journal.writes, 1);
   EXPECT_EQ(one.journal.writes, 1);
+}
+
+// The calls of a read, for blocks that the scan's first read, of the last 64 KiB, holds with
+// their record area, and for one that it does not.
+TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
+  using enum CallKind;
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::vector<std::int32_t> largest(8192, 19685);
+  const struct {
+    const char* name;
+    testing::ByteImage image;
+    std::vector<CallKind> calls;
+  } cases[] = {
+      // 2048 records ending 64 bytes before the end of 1 MiB, as in a real file.
+      {"RealShape",
+       testing::TrackObjectFile()
+           .Fill(kMiB - 4 - 8 - 4 * largest.size() - 64)
+           .FbBlock(largest)
+           .Fill(64),
+       {Open, Read, Size, Read, Close}},
+      {"SmallFile",
+       testing::TrackObjectFile().Fill(36).FbBlock(testing::SampleRecordWords(2)).Fill(20),
+       {Open, Read, Size, Read, Close}},
+      // The marker is the highest word below the first read, whose first word is the count:
+      // the scan reads on, in a chunk that holds neither the record area nor all of it.
+      {"MarkerJustBelowTheFirstRead",
+       testing::TrackObjectFile()
+           .Fill(kMiB - 4 - 65536 - 4)
+           .FbBlock(largest)
+           .Fill(65536 - 4 - 4 * largest.size()),
+       {Open, Read, Size, Read, Read, Read, Close}},
+  };
+  for (const auto& c : cases) {
+    const testing::TempDir dir;
+    const auto path = dir.Write("t.3do", c.image.bytes);
+    FaultyFileAccess files;
+    files.Arm({});
+    const auto block = ReadFbBlock(files, path);
+    ASSERT_TRUE(block.ok()) << c.name;
+    EXPECT_EQ(block.value().words.size(),
+              static_cast<std::size_t>(block.value().place.FbWordCount));
+    EXPECT_EQ(files.Calls(), c.calls) << c.name;
+  }
 }
 
 }  // namespace

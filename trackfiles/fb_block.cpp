@@ -3,24 +3,61 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <memory>
+#include <new>
+#include <string>
 
 #include "common/word.h"
+#include "trackfiles/marker_search.h"
 #include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
-// Words compared at once before any one of them is looked at.
-constexpr std::uint64_t kScanBlockWords = 64;
+// Chunks asked for ahead of the one being compared, once the scan is past its first read.
+constexpr std::uint64_t kReadAheadChunks = 8;
 
 // The count follows the marker, and the record area the count.
 constexpr std::uint64_t kHeaderBytes = std::uint64_t{2} * kWordSize;
 
-bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
-  return count > 0 && count % kWordsPerRecord == 0 && count <= kMaxFbWordCount &&
-         dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize <= size;
+// The rule that a count followed by a record area at `dataPos` breaks in a file of `size`
+// bytes; nothing when it starts a usable block.
+std::optional<FbCountError> CountFault(std::int32_t count, std::uint64_t dataPos,
+                                       std::uint64_t size) {
+  if (count <= 0) return FbCountError::CountNotPositive;
+  if (count % kWordsPerRecord != 0) return FbCountError::CountNotWholeRecords;
+  if (count > kMaxFbWordCount) return FbCountError::CountTooLarge;
+  if (dataPos + std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize > size) {
+    return FbCountError::AreaPastEnd;
+  }
+  return std::nullopt;
 }
+
+bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64_t size) {
+  return !CountFault(count, dataPos, size);
+}
+
+class FbCountCategoryImpl : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "kerbwise FB count"; }
+  std::string message(int value) const override {
+    switch (static_cast<FbCountError>(value)) {
+      case FbCountError::CountMissing:
+        return "it is the last word of the file, so no count follows it";
+      case FbCountError::CountNotPositive:
+        return "a block holds at least one record of " + std::to_string(kWordsPerRecord) + " words";
+      case FbCountError::CountNotWholeRecords:
+        return "a block holds whole records of " + std::to_string(kWordsPerRecord) + " words each";
+      case FbCountError::CountTooLarge:
+        return "at most " + std::to_string(kMaxFbWordCount) + " words, " +
+               std::to_string(kMaxFbWordCount / kWordsPerRecord) + " records, can be edited";
+      case FbCountError::AreaPastEnd:
+        return "its records would run past the end of the file";
+    }
+    return "unknown error";
+  }
+};
 
 // Opens the file and checks that it starts with the track object magic; the failure, if any.
 std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesystem::path& path,
@@ -39,16 +76,37 @@ std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesys
   return std::nullopt;
 }
 
-// The marker's four bytes as this machine loads them into a 32-bit integer.
-constexpr std::uint32_t kMarkerAsLoaded =
-    std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
-
-// Whether any of the kScanBlockWords words from `words` is the marker. The loop has no early
-// exit, so that the compiler compares several words at once.
-bool AnyMarker(const std::uint32_t* words) {
-  std::uint32_t matches = 0;
-  for (std::uint64_t i = 0; i < kScanBlockWords; ++i) matches += words[i] == kMarkerAsLoaded;
-  return matches != 0;
+// Whether the scan back from the end of a file of `size` bytes would meet another usable block
+// first, once `words` were written over the record area at `place`: a word 16 of the area
+// followed by a usable count, in the area or in `after`, the word after the area if the file
+// holds one; or, for a block of four records, its count 16 followed by a first word that is a
+// usable count. The bytes after the area are as they were when the block was found, and
+// started no usable block then. The failure names the word that would be taken for the marker
+// or the count by its record, from 1, and its place in the record, 0 to 3.
+std::optional<Failure> PlantedBlock(const std::filesystem::path& path, const FbBlockPlace& place,
+                                    std::span<const std::int32_t> words,
+                                    std::optional<std::int32_t> after, std::uint64_t size) {
+  const auto naming = [&](std::size_t word, FailureKind kind, std::int32_t count) {
+    return Failure{kind,
+                   path,
+                   {},
+                   static_cast<int>(word / kWordsPerRecord) + 1,
+                   static_cast<int>(word % kWordsPerRecord),
+                   {},
+                   count};
+  };
+  for (std::size_t i = words.size(); i-- > 0;) {
+    const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
+    const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kHeaderBytes;
+    if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
+      return naming(i, FailureKind::FalseFbMarker, *count);
+    }
+  }
+  if (place.FbWordCount == kFbMarker &&
+      IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
+    return naming(0, FailureKind::FalseFbCount, words[0]);
+  }
+  return std::nullopt;
 }
 
 std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
@@ -57,48 +115,123 @@ std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
   return words;
 }
 
+// The words of the scan's reads, held as 32-bit integers so that they lie aligned for the
+// compare, and aligned to a cache line, into which the system copies a file faster (about
+// 15 % for a file in memory, measured).
+class ReadBuffer {
+ public:
+  // Room for `count` words, their values undefined; what was held before is dropped.
+  std::uint32_t* Words(std::size_t count) {
+    if (count > capacity_) {
+      words_.reset();
+      const std::size_t bytes = count * kWordSize;
+      words_.reset(static_cast<std::uint32_t*>(::operator new(bytes, kAlignment)));
+      capacity_ = count;
+    }
+    return words_.get();
+  }
+
+ private:
+  static constexpr std::align_val_t kAlignment{64};
+  struct Free {
+    void operator()(std::uint32_t* words) const { ::operator delete(words, kAlignment); }
+  };
+  std::unique_ptr<std::uint32_t, Free> words_;
+  std::size_t capacity_ = 0;
+};
+
+// The marker's four bytes as this machine loads them into a 32-bit integer, for the compare
+// of whole words; the file's byte order is fixed and the machine's may be either.
+constexpr std::uint32_t kMarkerAsLoaded =
+    std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
+
+// Looks among the `words` candidates of a chunk read at `low`, from the top down, for the
+// word nearest the end that starts a usable block, and keeps the first one met that starts
+// none. `bytes` holds the candidates and what was read above them, the same bytes as
+// `asLoaded`. Takes the record area from `bytes` when it lies there.
+bool SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> bytes,
+                 std::uint64_t low, std::uint64_t words, std::uint64_t size, CompareWidth width,
+                 FbScan& found) {
+  for (std::uint64_t top = words; top > 0;) {
+    top = SkipRunsWithout(asLoaded, top, kMarkerAsLoaded, width);
+    const std::uint64_t bottom = top - std::min<std::uint64_t>(top, kMarkerRunWords);
+    for (std::uint64_t j = top; j > bottom;) {
+      --j;
+      const std::uint8_t* word = &bytes[j * kWordSize];
+      if (ReadWord(word) != kFbMarker) continue;
+      const std::uint64_t dataPos = low + j * kWordSize + kHeaderBytes;
+      FbRejectedMarker rejected;
+      if (dataPos <= size) {
+        rejected.count = ReadWord(word + kWordSize);
+        const auto fault = CountFault(rejected.count, dataPos, size);
+        if (!fault) {
+          found.place = FbBlockPlace{dataPos, rejected.count};
+          const std::uint64_t areaBytes =
+              std::uint64_t{static_cast<std::uint32_t>(rejected.count)} * kWordSize;
+          if (dataPos + areaBytes <= low + bytes.size()) {
+            found.words = WordsOf(bytes.subspan(dataPos - low, areaBytes));
+          }
+          return true;
+        }
+        rejected.error = *fault;
+      }
+      if (!found.nearestRejected) found.nearestRejected = rejected;
+    }
+    top = bottom;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+const std::error_category& FbCountCategory() {
+  static const FbCountCategoryImpl category;
+  return category;
+}
+
+std::error_code make_error_code(FbCountError error) {
+  return {static_cast<int>(error), FbCountCategory()};
+}
+
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options) {
-  place.reset();
+  found = {};
   if (size < kWordSize) return {};
   // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
   // on four-byte boundaries from the start only when the size is a multiple of four.
   const std::uint64_t lowest = size % kWordSize;
+  const std::uint64_t chunkWords = std::max<std::uint64_t>(options.chunkWords, 1);
+  const std::uint64_t aheadBytes = kReadAheadChunks * chunkWords * kWordSize;
+  std::uint64_t words = std::clamp<std::uint64_t>(options.firstReadWords, 1, chunkWords);
   std::uint64_t high = size - kWordSize;
-  // Held as 32-bit integers so that the words lie aligned for AnyMarker.
-  std::vector<std::uint32_t> chunk;
-  for (;;) {
-    const std::uint64_t words = std::min(options.chunkWords, (high - lowest) / kWordSize + 1);
+  std::optional<std::uint64_t> askedDownTo;  // the lowest byte asked for ahead so far
+  ReadBuffer chunk;
+  for (bool first = true;; first = false) {
+    words = std::min(words, (high - lowest) / kWordSize + 1);
     const std::uint64_t low = high - (words - 1) * kWordSize;
-    // The chunk reaches past its highest candidate to take in that candidate's count too.
-    const std::uint64_t end = std::min(high + kHeaderBytes, size);
-    chunk.resize((end - low) / kWordSize);
-    const std::span bytes(reinterpret_cast<std::uint8_t*>(chunk.data()), end - low);
-    if (const auto error = ReadExactly(file, low, bytes)) return error;
-    // Word j of the chunk lies at low + 4 j; they are taken from the top down.
-    for (std::uint64_t j = words; j > 0;) {
-      if (j >= kScanBlockWords && !AnyMarker(&chunk[j - kScanBlockWords])) {
-        j -= kScanBlockWords;
-        continue;
-      }
-      --j;
-      const std::uint64_t at = low + j * kWordSize;
-      const std::uint8_t* word = &bytes[j * kWordSize];
-      if (ReadWord(word) == kFbMarker && at + kHeaderBytes <= size) {
-        const std::int32_t count = ReadWord(word + kWordSize);
-        if (IsUsableCount(count, at + kHeaderBytes, size)) {
-          place = FbBlockPlace{at + kHeaderBytes, count};
-          return {};
-        }
+    // Past the first read the scan crosses the file in large chunks: the next ones below are
+    // asked for ahead, so that the disk reads them while this one is compared.
+    if (!first && low > lowest) {
+      const std::uint64_t from = askedDownTo.value_or(low);
+      const std::uint64_t to = low - std::min(low - lowest, aheadBytes);
+      if (to < from) {
+        file.ReadAhead(to, from - to);
+        askedDownTo = to;
       }
     }
+    // The chunk reaches past its highest candidate to take in that candidate's count too; the
+    // first one reaches the end of the file.
+    const std::uint64_t end = std::min(high + kHeaderBytes, size);
+    std::uint32_t* asLoaded = chunk.Words((end - low) / kWordSize);
+    const std::span bytes(reinterpret_cast<std::uint8_t*>(asLoaded), end - low);
+    if (const auto error = ReadExactly(file, low, bytes)) return error;
+    if (SearchChunk(asLoaded, bytes, low, words, size, options.width, found)) return {};
     if (low == lowest) return {};
     if (options.progress != nullptr && !options.progress->Advance(size - low, size)) {
       return FileAccessError::ScanCancelled;
     }
     high = low - kWordSize;
+    words = chunkWords;
   }
 }
 
@@ -108,19 +241,26 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
   if (auto failure = OpenTrackObjectFile(files, path, OpenMode::Read, file)) return *failure;
 
   std::uint64_t size = 0;
-  std::optional<FbBlockPlace> place;
+  FbScan found;
   std::error_code error = file->Size(size);
-  if (!error) error = FindFbBlock(*file, size, place, options);
+  if (!error) error = FindFbBlock(*file, size, found, options);
   if (error == FileAccessError::ScanCancelled) return Failure{FailureKind::Cancelled, path};
   if (error) return Failure{FailureKind::CannotRead, path, error};
-  if (!place) return Failure{FailureKind::NoFbBlock, path};
-
-  std::vector<std::uint8_t> area(static_cast<std::size_t>(place->FbWordCount) * kWordSize);
-  if (const auto readError = ReadExactly(*file, place->FbDataPos, area)) {
-    return Failure{FailureKind::CannotRead, path, readError};
+  if (!found.place) {
+    if (!found.nearestRejected) return Failure{FailureKind::NoFbBlock, path};
+    const FbRejectedMarker& rejected = *found.nearestRejected;
+    return Failure{FailureKind::NoFbBlock, path, rejected.error, 0, 0, {}, rejected.count};
+  }
+  FbBlock block{*found.place, std::move(found.words)};
+  if (block.words.empty()) {
+    std::vector<std::uint8_t> area(static_cast<std::size_t>(block.place.FbWordCount) * kWordSize);
+    if (const auto readError = ReadExactly(*file, block.place.FbDataPos, area)) {
+      return Failure{FailureKind::CannotRead, path, readError};
+    }
+    block.words = WordsOf(area);
   }
   file->Close();
-  return FbBlock{*place, WordsOf(area)};
+  return block;
 }
 
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
@@ -136,19 +276,25 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   if (place.FbDataPos < kHeaderBytes || !IsUsableCount(place.FbWordCount, place.FbDataPos, size)) {
     return Failure{FailureKind::BlockChanged, path};
   }
-  std::vector<std::uint8_t> onDisk(kHeaderBytes + stored.words.size() * kWordSize);
+  // Read with the word after the area, where the file holds one, for the check below.
+  const std::uint64_t areaBytes = stored.words.size() * kWordSize;
+  const bool wordAfter = place.FbDataPos + areaBytes + kWordSize <= size;
+  std::vector<std::uint8_t> onDisk(kHeaderBytes + areaBytes + (wordAfter ? kWordSize : 0));
   if (const auto error = ReadExactly(*file, place.FbDataPos - kHeaderBytes, onDisk)) {
     return Failure{FailureKind::CannotRead, path, error};
   }
   if (ReadWord(onDisk.data()) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
-      WordsOf(std::span(onDisk).subspan(kHeaderBytes)) != stored.words) {
+      WordsOf(std::span(onDisk).subspan(kHeaderBytes, areaBytes)) != stored.words) {
     return Failure{FailureKind::BlockChanged, path};
   }
+  std::optional<std::int32_t> after;
+  if (wordAfter) after = ReadWord(&onDisk[kHeaderBytes + areaBytes]);
+  if (auto planted = PlantedBlock(path, place, words, after, size)) return *planted;
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
-  const auto journal =
-      PutWriteJournal(files, path, {size, place, std::span(onDisk).subspan(kHeaderBytes), area});
+  const auto journal = PutWriteJournal(
+      files, path, {size, place, std::span(onDisk).subspan(kHeaderBytes, areaBytes), area});
   if (!journal.ok()) return journal.failure();
   std::error_code error = WriteExactly(*file, place.FbDataPos, area);
   if (!error) error = file->Flush();

@@ -9,6 +9,7 @@
 
 #include "common/result.h"
 #include "trackfiles/file_access.h"
+#include "trackfiles/marker_search.h"
 
 namespace kerbwise {
 
@@ -43,36 +44,79 @@ class ScanProgress {
   virtual bool Advance(std::uint64_t scanned, std::uint64_t total) = 0;
 };
 
-// How a scan reads: the words it takes at a time (the program keeps the default; tests and
-// fuzzing use small chunks so that small files cross chunk edges), and whom it tells.
+// How a scan reads: the words it takes at a time, and whom it tells. The program keeps the
+// default sizes and compare; tests and fuzzing use small chunks so that small files cross
+// chunk edges, and each compare the processor has.
 struct FbScanOptions {
   static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{256} * 1024;
+  static constexpr std::uint64_t kDefaultFirstReadWords = std::uint64_t{16} * 1024;
 
   std::uint64_t chunkWords = kDefaultChunkWords;
   ScanProgress* progress = nullptr;
+  // The first read from the end, at most a chunk: the block of a real track object file lies
+  // in its last few KiB, and is then read in one call with its record area.
+  std::uint64_t firstReadWords = kDefaultFirstReadWords;
+  CompareWidth width = CompareWidth::Widest;
+};
+
+// Why a word equal to the marker starts no usable FB block.
+enum class FbCountError {
+  CountMissing = 1,      // it is the last word of the file, so no count follows it
+  CountNotPositive,      // the count after it is zero or negative
+  CountNotWholeRecords,  // the count is not a multiple of 4
+  CountTooLarge,         // the count is above kMaxFbWordCount
+  AreaPastEnd,           // the record area would run past the end of the file
+};
+const std::error_category& FbCountCategory();
+std::error_code make_error_code(FbCountError error);
+
+// A word equal to the marker that starts no usable block: the count after it (0 when none
+// follows) and the rule that count breaks.
+struct FbRejectedMarker {
+  std::int32_t count = 0;
+  FbCountError error = FbCountError::CountMissing;
+};
+
+// What a scan found: the usable block nearest the end, and the word equal to the marker
+// nearest the end that starts no usable block; either may be missing. `words` is the block's
+// record area when the scan had it in what it read, and empty otherwise.
+struct FbScan {
+  std::optional<FbBlockPlace> place;
+  std::optional<FbRejectedMarker> nearestRejected;
+  std::vector<std::int32_t> words;
 };
 
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (a count that is a positive
-// multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads in
-// large chunks with memory bounded whatever the file's size. `place` is left empty when no
-// such block exists; the error is a read error, or Cancelled when the progress said stop.
-std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, std::optional<FbBlockPlace>& place,
+// multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads the
+// last firstReadWords words first, then goes on in chunks, asking for the next ones ahead,
+// with memory bounded by one chunk whatever the file's size. `found.place` is left empty when
+// no such block exists; the error is a read error, or Cancelled when the progress said stop.
+std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options = {});
 
 // Reads the FB block of a track object file; the file is only read. Fails with
-// NotTrackObjectFile when the file does not start with "4OD3", NoFbBlock, CannotOpen,
-// CannotRead, or Cancelled when the scan's progress said stop.
+// NotTrackObjectFile when the file does not start with "4OD3", CannotOpen, CannotRead,
+// Cancelled when the scan's progress said stop, or NoFbBlock, whose error and count then say
+// why the word equal to the marker nearest the end starts no block, where the file holds one.
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
                             const FbScanOptions& options = {});
 
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
-// Before writing it checks the magic (NotTrackObjectFile) and that the marker, the count and
-// the record area in the file are still exactly `stored` (BlockChanged otherwise); nothing is
-// written when either check fails. A journal beside the file covers the write itself (see
-// write_journal.h): JournalInTheWay, with nothing written, when an earlier write's journal
-// stands in its way. `words` must hold stored.place.FbWordCount words.
+// Before writing it checks the magic (NotTrackObjectFile), that the marker, the count and the
+// record area in the file are still exactly `stored` (BlockChanged otherwise), and that the
+// next read will find the block where it is: a word of `words` that the scan back from the end
+// would take for the marker of a usable block gives FalseFbMarker, and a first word that would
+// be the usable count after the count 16 of a block of four records gives FalseFbCount. Those
+// failures name the word by its record, from 1, in `row`, and its place in the record, 0 to 3
+// in file order, in `column`, with the other block's count. Nothing is written when a check
+// fails. A journal beside the file covers the write itself (see write_journal.h):
+// JournalInTheWay, with nothing written, when an earlier write's journal stands in its way.
+// `words` must hold stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
                     std::span<const std::int32_t> words);
 
 }  // namespace kerbwise
+
+template <>
+struct std::is_error_code_enum<kerbwise::FbCountError> : std::true_type {};

@@ -1,5 +1,6 @@
 #include "workspace/failure_message.h"
 
+#include "trackfiles/fb_block.h"
 #include "trackfiles/file_access.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
@@ -85,6 +86,44 @@ std::string CellName(const Failure& failure) {
          std::string(kFbHeaders[static_cast<std::size_t>(failure.column)]);
 }
 
+// "12000 words (3000 records)": the records where the words make whole ones.
+std::string WordsText(std::int32_t count) {
+  std::string text = std::to_string(count) + (count == 1 ? " word" : " words");
+  if (count > 0 && count % kWordsPerRecord == 0) {
+    const std::int32_t records = count / kWordsPerRecord;
+    text += " (" + std::to_string(records) + (records == 1 ? " record)" : " records)");
+  }
+  return text;
+}
+
+// What was wrong with the word 16 nearest the end of a file that holds no usable block.
+std::string NearestMarker(const Failure& failure) {
+  if (failure.error.category() != FbCountCategory()) return "";
+  if (failure.error == FbCountError::CountMissing) {
+    return " The word 16 nearest the end of the file is its last word, so no count follows it.";
+  }
+  return " The block that the word 16 nearest the end of the file would start holds a count of " +
+         WordsText(failure.count) + "; " + failure.error.message() + ".";
+}
+
+// Why a value would make the next read find another block, and what to do.
+std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
+  const std::string value = "The value \"" + failure.cellText + "\" in " + CellName(failure);
+  const std::string count = "a count of " + WordsText(failure.count) + " that fits in the file";
+  const std::string what =
+      failure.kind == FailureKind::FalseFbMarker
+          ? value + " cannot be written: it would be stored as the word 16 and followed by " +
+                count + ", so the next read, which looks for the FB block from the end of the " +
+                "file, would take the two for the start of another FB block"
+          : value +
+                " cannot be written: the FB block holds four records, so its count is the "
+                "word 16, and this value would follow that count as " +
+                count + ", so the next read, which looks for the FB block from the end of the " +
+                "file, would take the count for the start of another FB block";
+  return what + " and show that block instead of this one.\n\nNothing was written and the file " +
+         file + " was not changed. Change the value, then write again.";
+}
+
 }  // namespace
 
 bool IsWrongFileKind(const Failure& failure) {
@@ -120,7 +159,9 @@ std::string FailureMessage(const Failure& failure) {
       return "The track object file " + file +
              " holds no FB block that can be edited: no word 16 in it is followed by a count "
              "of words that is a positive multiple of 4, at most 8192, with all its records "
-             "inside the file.\n\nThe file was not changed and the grid stays as it was. "
+             "inside the file." +
+             NearestMarker(failure) +
+             "\n\nThe file was not changed and the grid stays as it was. "
              "Choose another .3do file.";
     case FailureKind::Cancelled:
       return "Reading " + file +
@@ -142,6 +183,9 @@ std::string FailureMessage(const Failure& failure) {
              " cannot be stored in a track file: it is too large (a track file holds at most "
              "about 109092 metres either way).\n\nNothing was written and the file " +
              file + " was not changed. Correct the value, then write again.";
+    case FailureKind::FalseFbMarker:
+    case FailureKind::FalseFbCount:
+      return FalseBlockMessage(failure, file);
     case FailureKind::CellNotANumber:
       return "The value \"" + failure.cellText + "\" in " + CellName(failure) +
              " is not a number, so the FB values cannot be exported.\n\nNo file was written to " +

@@ -1,5 +1,7 @@
 #include "workspace/fb_workspace.h"
 
+#include <algorithm>
+
 #include "common/file_unit.h"
 #include "common/lenient_number.h"
 #include "common/number_text.h"
@@ -10,6 +12,14 @@
 namespace kerbwise {
 
 FbWorkspace::FbWorkspace(FileAccess& files) : files_(files) {}
+
+Failure FbWorkspace::CellOfWord(Failure failure) const {
+  const auto value =
+      std::ranges::find(kRecordWordOfValue, failure.column) - kRecordWordOfValue.begin();
+  failure.column = kFirstValueColumn + static_cast<int>(value);
+  failure.cellText = table_.Cell(failure.row, failure.column);
+  return failure;
+}
 
 Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
   const auto length = ReadTrackFile(files_, path);
@@ -73,6 +83,9 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
   } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {
     // After a write that broke off, the file is expected to differ from what was stored.
     return Failure{FailureKind::WriteUnfinished, path};
+  } else if (written.failure().kind == FailureKind::FalseFbMarker ||
+             written.failure().kind == FailureKind::FalseFbCount) {
+    written = CellOfWord(written.failure());
   }
   unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
   return written;

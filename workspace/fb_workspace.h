@@ -40,7 +40,9 @@ class FbWorkspace {
   // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
   // names the first cell that cannot be stored. The file must still hold the block exactly
   // as last read or written (BlockChanged otherwise, or WriteUnfinished when the last write
-  // broke off and left the block unknown), with no earlier write's journal in the way
+  // broke off and left the block unknown), and the next read must find it there again:
+  // FalseFbMarker or FalseFbCount name the cell whose value would make the read find another
+  // block nearer the end of the file. No earlier write's journal may be in the way
   // (JournalInTheWay). The table is never changed.
   Status WriteFb(const std::filesystem::path& path);
 
@@ -52,6 +54,9 @@ class FbWorkspace {
   const std::optional<FbBlock>& StoredBlock() const { return stored_; }
 
  private:
+  // A failure of the writer that names a word of the record area, made to name its cell.
+  Failure CellOfWord(Failure failure) const;
+
   FileAccess& files_;
   FbTable table_{kInitialRowCount};
   std::int32_t TrackLengthMetres_ = 0;

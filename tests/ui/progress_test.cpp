@@ -81,8 +81,11 @@ void ProgressTest::longReadReportsBetweenItsChunks() {
   const ScriptedProgressDialog& progress = driver.Progress();
   QCOMPARE(progress.Texts(), std::vector<QString>{"Reading the FB values of long.3do"});
   QCOMPARE(progress.Windows(), std::vector<QWidget*>{&driver.Window()});
+  // After the scan's first read from the end, then after each chunk but the last.
+  constexpr std::uint64_t first = FbScanOptions::kDefaultFirstReadWords * 4;
+  constexpr std::uint64_t chunk = FbScanOptions::kDefaultChunkWords * 4;
   const std::vector<ScriptedProgressDialog::Report> reports{
-      {kMiB, size}, {2 * kMiB, size}, {3 * kMiB, size}};
+      {first, size}, {first + chunk, size}, {first + 2 * chunk, size}};
   QVERIFY(progress.Reports() == reports);
   QVERIFY(progress.ReportedWhileOpen());
   QCOMPARE(progress.Finishes(), 1);
