@@ -170,6 +170,17 @@ int OpenFlags(OpenMode mode) {
   return common | O_RDONLY;
 }
 
+// Whether reads and writes of the file opened wait whatever O_NONBLOCK says, so that the flag
+// need not be cleared: Linux reads and writes regular files alike with it and without it.
+bool IgnoresNonBlocking(const struct stat& status) {
+#ifdef __linux__
+  return S_ISREG(status.st_mode);
+#else
+  (void)status;
+  return false;
+#endif
+}
+
 // The folder of a file named without one is the current folder.
 std::filesystem::path Named(const std::filesystem::path& folder) {
   return folder.empty() ? "." : folder;
@@ -188,9 +199,11 @@ class PosixFileAccess final : public FileAccess {
     if (mode != OpenMode::WriteInto && !S_ISREG(status.st_mode)) {
       return FileAccessError::NotRegularFile;
     }
-    // Reads and writes of regular files wait as usual.
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    if (!IgnoresNonBlocking(status)) {
+      // Reads and writes of pipes and devices wait as usual.
+      const int flags = fcntl(descriptor, F_GETFL);
+      if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    }
     file = std::move(opened);
     return {};
   }
