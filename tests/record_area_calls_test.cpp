@@ -77,11 +77,12 @@ TEST(RecordAreaCalls, DoNotGrowWithTheNumberOfRecords) {
   EXPECT_EQ(one.journal.writes, 1);
 }
 
-// The calls of a read, for blocks that the scan's first read, of the last 64 KiB, holds with
-// their record area, and for one that it does not.
+// The calls of a read, for blocks that the scan's first read from the end holds with their
+// record area, and for one that it does not.
 TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
   using enum CallKind;
   constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr std::size_t kFirstRead = FbScanOptions::kDefaultFirstReadWords * 4;
   const std::vector<std::int32_t> largest(8192, 19685);
   const struct {
     const char* name;
@@ -102,9 +103,9 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
       // the scan reads on, in a chunk that holds neither the record area nor all of it.
       {"MarkerJustBelowTheFirstRead",
        testing::TrackObjectFile()
-           .Fill(kMiB - 4 - 65536 - 4)
+           .Fill(kMiB - 4 - kFirstRead - 4)
            .FbBlock(largest)
-           .Fill(65536 - 4 - 4 * largest.size()),
+           .Fill(kFirstRead - 4 - 4 * largest.size()),
        {Open, Read, Size, Read, Read, Read, Close}},
   };
   for (const auto& c : cases) {

@@ -145,6 +145,18 @@ class ReadBuffer {
 constexpr std::uint32_t kMarkerAsLoaded =
     std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
 
+// The words of `bytes`, which `asLoaded` holds as this machine loaded them. Where it loads
+// them least significant byte first, as the file stores them, they are copied as they stand
+// rather than put together from their bytes into words set to zero first.
+std::vector<std::int32_t> LoadedWordsOf(const std::uint32_t* asLoaded,
+                                        std::span<const std::uint8_t> bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return {asLoaded, asLoaded + bytes.size() / kWordSize};
+  } else {
+    return WordsOf(bytes);
+  }
+}
+
 // Looks among the `words` candidates of a chunk read at `low`, from the top down, for the
 // word nearest the end that starts a usable block, and keeps the first one met that starts
 // none. `bytes` holds the candidates and what was read above them, the same bytes as
@@ -169,7 +181,8 @@ bool SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> by
           const std::uint64_t areaBytes =
               std::uint64_t{static_cast<std::uint32_t>(rejected.count)} * kWordSize;
           if (dataPos + areaBytes <= low + bytes.size()) {
-            found.words = WordsOf(bytes.subspan(dataPos - low, areaBytes));
+            found.words = LoadedWordsOf(asLoaded + (dataPos - low) / kWordSize,
+                                        bytes.subspan(dataPos - low, areaBytes));
           }
           return true;
         }

@@ -49,12 +49,15 @@ class ScanProgress {
 // chunk edges, and each compare the processor has.
 struct FbScanOptions {
   static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{256} * 1024;
-  static constexpr std::uint64_t kDefaultFirstReadWords = std::uint64_t{16} * 1024;
+  // The largest usable block, marker, count and kMaxFbWordCount words, and 4 KiB after it: the
+  // block of a real track object file ends in its last few bytes, and each byte read costs its
+  // copy; the read of such a file took about 6 % less than with a first read of 64 KiB.
+  static constexpr std::uint64_t kDefaultFirstReadWords = 2 + kMaxFbWordCount + 1024;
 
   std::uint64_t chunkWords = kDefaultChunkWords;
   ScanProgress* progress = nullptr;
-  // The first read from the end, at most a chunk: the block of a real track object file lies
-  // in its last few KiB, and is then read in one call with its record area.
+  // The first read from the end, at most a chunk: a block that lies in it is read in one call
+  // with its record area.
   std::uint64_t firstReadWords = kDefaultFirstReadWords;
   CompareWidth width = CompareWidth::Widest;
 };

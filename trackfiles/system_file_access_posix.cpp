@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "trackfiles/file_access.h"
@@ -57,9 +58,15 @@ class BrokenPipeSignalHeld {
 class PosixFile final : public OpenFile {
  public:
   explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
+  // A file whose size was just looked at; it is given until this file is written to.
+  PosixFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), knownSize_(size) {}
   ~PosixFile() override { Close(); }
 
   std::error_code Size(std::uint64_t& size) override {
+    if (knownSize_) {
+      size = *knownSize_;
+      return {};
+    }
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
     size = static_cast<std::uint64_t>(status.st_size);
@@ -95,6 +102,7 @@ class PosixFile final : public OpenFile {
 
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                           std::size_t& done) override {
+    knownSize_.reset();
     ssize_t put = 0;
     do {
       put = pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
@@ -105,6 +113,7 @@ class PosixFile final : public OpenFile {
   }
 
   std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+    knownSize_.reset();
     const BrokenPipeSignalHeld held;
     ssize_t put = 0;
     do {
@@ -150,6 +159,7 @@ class PosixFile final : public OpenFile {
 
  private:
   int descriptor_;
+  std::optional<std::uint64_t> knownSize_;
 };
 
 int OpenFlags(OpenMode mode) {
@@ -170,6 +180,17 @@ int OpenFlags(OpenMode mode) {
   return common | O_RDONLY;
 }
 
+// Whether reads and writes of the file opened wait whatever O_NONBLOCK says, so that the flag
+// need not be cleared: Linux reads and writes regular files alike with it and without it.
+bool IgnoresNonBlocking(const struct stat& status) {
+#ifdef __linux__
+  return S_ISREG(status.st_mode);
+#else
+  (void)status;
+  return false;
+#endif
+}
+
 // The folder of a file named without one is the current folder.
 std::filesystem::path Named(const std::filesystem::path& folder) {
   return folder.empty() ? "." : folder;
@@ -182,15 +203,22 @@ class PosixFileAccess final : public FileAccess {
     const mode_t permissions = mode == OpenMode::CreatePrivate ? 0600 : 0666;
     const int descriptor = open(path.c_str(), OpenFlags(mode), permissions);
     if (descriptor < 0) return LastError();
-    auto opened = std::make_unique<PosixFile>(descriptor);
     struct stat status {};
-    if (fstat(descriptor, &status) != 0) return LastError();
+    if (fstat(descriptor, &status) != 0) {
+      const std::error_code error = LastError();
+      close(descriptor);
+      return error;
+    }
+    auto opened =
+        std::make_unique<PosixFile>(descriptor, static_cast<std::uint64_t>(status.st_size));
     if (mode != OpenMode::WriteInto && !S_ISREG(status.st_mode)) {
       return FileAccessError::NotRegularFile;
     }
-    // Reads and writes of regular files wait as usual.
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    if (!IgnoresNonBlocking(status)) {
+      // Reads and writes of pipes and devices wait as usual.
+      const int flags = fcntl(descriptor, F_GETFL);
+      if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    }
     file = std::move(opened);
     return {};
   }
