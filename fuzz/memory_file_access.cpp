@@ -24,8 +24,6 @@ class MemoryFile final : public OpenFile {
     return {};
   }
 
-  void ReadAhead(std::uint64_t /*offset*/, std::uint64_t /*length*/) override {}
-
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                           std::size_t& done) override {
     if (!writable_) return std::make_error_code(std::errc::bad_file_descriptor);

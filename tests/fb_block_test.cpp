@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
 
@@ -31,13 +36,47 @@ struct FindCase {
 
 void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 
-class ReadFbBlockTest : public ::testing::TestWithParam<FindCase> {};
+// How the scan is told to read: as the program reads, and in chunks so small that the small
+// files below cross chunk edges and windows, with blocks and markers in windows below the
+// first read. Word by word only for files of at most `largestFile` bytes, for speed.
+struct ScanShape {
+  const char* name;
+  FbScanOptions options;
+  std::size_t largestFile = SIZE_MAX;
+};
+
+const ScanShape kScanShapes[] = {
+    {"AsTheProgram", {}},
+    {"ChunksOf16Words", {16, nullptr, 2}},
+    {"WordByWord", {1, nullptr, 1}, 4096},
+};
+
+void PrintTo(const ScanShape& shape, std::ostream* out) { *out << shape.name; }
+
+// Each case with each shape that may read its file.
+template <typename Case>
+std::vector<std::tuple<Case, ScanShape>> WithEachShape(std::initializer_list<Case> cases) {
+  std::vector<std::tuple<Case, ScanShape>> all;
+  for (const Case& c : cases) {
+    for (const ScanShape& shape : kScanShapes) {
+      if (c.image.bytes.size() <= shape.largestFile) all.emplace_back(c, shape);
+    }
+  }
+  return all;
+}
+
+template <typename Case>
+std::string CaseAndShapeName(const ::testing::TestParamInfo<std::tuple<Case, ScanShape>>& test) {
+  return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+}
+
+class ReadFbBlockTest : public ::testing::TestWithParam<std::tuple<FindCase, ScanShape>> {};
 
 TEST_P(ReadFbBlockTest, FindsTheBlockNearestTheEnd) {
   const TempDir dir;
-  const auto& param = GetParam();
+  const auto& [param, shape] = GetParam();
   const auto path = dir.Write("track.3do", param.image.bytes);
-  const auto result = ReadFbBlock(SystemFileAccess(), path);
+  const auto result = ReadFbBlock(SystemFileAccess(), path, shape.options);
   if (!param.place) {
     ASSERT_FALSE(result.ok()) << result.value().place.FbDataPos;
     EXPECT_EQ(result.failure().kind, param.failure);
@@ -64,57 +103,66 @@ ByteImage BlockAcrossChunks() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFbBlockTest,
-    ::testing::Values(
-        FindCase{"HundredBytes", TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20),
-                 FbBlockPlace{48, 8}},
-        FindCase{"BlockAtTheEnd", TrackObjectFile().Fill(8).FbBlock(kRecord), FbBlockPlace{20, 4}},
-        FindCase{"StoredValuesAsTheyAre", TrackObjectFile().FbBlock(kRecord).Fill(4),
-                 FbBlockPlace{12, 4}},
-        // The count 16 of a four-record block is met first but starts no usable block.
-        FindCase{"FourRecords", TrackObjectFile().Fill(8).FbBlock(Sequence(16, 19685)),
-                 FbBlockPlace{20, 16}},
-        // A last word of 16 would put its count past the end of the file.
-        FindCase{"LastWordSixteen", TrackObjectFile().FbBlock(kRecord).Word(16),
-                 FbBlockPlace{12, 4}},
-        FindCase{"SixteenThenZeroCount", TrackObjectFile().FbBlock(kRecord).Word(16).Word(0),
-                 FbBlockPlace{12, 4}},
-        FindCase{"TwoBlocksNearerEndWins",
-                 TrackObjectFile().FbBlock(kRecord).Fill(8).FbBlock(Sequence(8, 5)),
-                 FbBlockPlace{44, 8}},
-        // 102 bytes are scanned at 98, 94, ...: the marker at 78 is on that grid.
-        FindCase{"UnalignedSize", TrackObjectFile().Fill(74).FbBlock(kRecord), FbBlockPlace{86, 4}},
-        FindCase{"LargestBlock", TrackObjectFile().FbBlock(Sequence(8192, 1)).Fill(4),
-                 FbBlockPlace{12, 8192}},
-        FindCase{"BlockAcrossScanChunks", BlockAcrossChunks(),
-                 FbBlockPlace{(3 << 20) - (1 << 20) + 4, 4}},
-        FindCase{"NearStartOfLargeFile", TrackObjectFile().Fill(4).FbBlock(kRecord).Fill(5 << 20),
-                 FbBlockPlace{16, 4}},
-        // 102 bytes: a marker aligned from the start is not on the scan's grid.
-        FindCase{"OffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
-        FindCase{"NoMarker", TrackObjectFile().Fill(200), {}},
-        FindCase{"MagicOnly", TrackObjectFile(), {}},
-        FindCase{"MagicAndTwoBytes", TrackObjectFile().Fill(2, 16), {}},
-        FindCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16), {}},
-        FindCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16), {}},
-        FindCase{"CountNotMultipleOfFour", TrackObjectFile().Fill(8).Word(16).Word(6).Fill(40), {}},
-        FindCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0), {}},
-        FindCase{"AreaPastEnd", TrackObjectFile().Fill(8).Word(16).Word(8).Words(kRecord), {}},
-        FindCase{"HugeCountPastEnd", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64), {}},
-        FindCase{"WrongMagic",
-                 ByteImage{}.Text("4OD4").FbBlock(kRecord),
-                 {},
-                 FailureKind::NotTrackObjectFile},
-        FindCase{"LowerCaseMagic",
-                 ByteImage{}.Text("4od3").FbBlock(kRecord),
-                 {},
-                 FailureKind::NotTrackObjectFile},
-        FindCase{"TrackFileMagic",
-                 ByteImage{}.Text("KART").FbBlock(kRecord),
-                 {},
-                 FailureKind::NotTrackObjectFile},
-        FindCase{"ThreeBytes", ByteImage{}.Text("4OD"), {}, FailureKind::NotTrackObjectFile},
-        FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::ValuesIn(WithEachShape<FindCase>(
+        {FindCase{"HundredBytes", TrackObjectFile().Fill(36).FbBlock(Sequence(8, 7)).Fill(20),
+                  FbBlockPlace{48, 8}},
+         FindCase{"BlockAtTheEnd", TrackObjectFile().Fill(8).FbBlock(kRecord), FbBlockPlace{20, 4}},
+         FindCase{"StoredValuesAsTheyAre", TrackObjectFile().FbBlock(kRecord).Fill(4),
+                  FbBlockPlace{12, 4}},
+         // The count 16 of a four-record block is met first but starts no usable block.
+         FindCase{"FourRecords", TrackObjectFile().Fill(8).FbBlock(Sequence(16, 19685)),
+                  FbBlockPlace{20, 16}},
+         // A last word of 16 would put its count past the end of the file.
+         FindCase{"LastWordSixteen", TrackObjectFile().FbBlock(kRecord).Word(16),
+                  FbBlockPlace{12, 4}},
+         FindCase{"SixteenThenZeroCount", TrackObjectFile().FbBlock(kRecord).Word(16).Word(0),
+                  FbBlockPlace{12, 4}},
+         FindCase{"TwoBlocksNearerEndWins",
+                  TrackObjectFile().FbBlock(kRecord).Fill(8).FbBlock(Sequence(8, 5)),
+                  FbBlockPlace{44, 8}},
+         // Below the first read, in other chunks of one window when the chunks are small.
+         FindCase{"TwoBlocksApartNearerEndWins",
+                  TrackObjectFile().FbBlock(kRecord).Fill(40).FbBlock(Sequence(8, 5)).Fill(60),
+                  FbBlockPlace{76, 8}},
+         FindCase{"BlockBelowAMarkerThatStartsNone",
+                  TrackObjectFile().FbBlock(kRecord).Fill(40).Word(16).Word(0).Fill(60),
+                  FbBlockPlace{12, 4}},
+         // 102 bytes are scanned at 98, 94, ...: the marker at 78 is on that grid.
+         FindCase{"UnalignedSize", TrackObjectFile().Fill(74).FbBlock(kRecord),
+                  FbBlockPlace{86, 4}},
+         FindCase{"LargestBlock", TrackObjectFile().FbBlock(Sequence(8192, 1)).Fill(4),
+                  FbBlockPlace{12, 8192}},
+         FindCase{"BlockAcrossScanChunks", BlockAcrossChunks(),
+                  FbBlockPlace{(3 << 20) - (1 << 20) + 4, 4}},
+         FindCase{"NearStartOfLargeFile", TrackObjectFile().Fill(4).FbBlock(kRecord).Fill(5 << 20),
+                  FbBlockPlace{16, 4}},
+         // 102 bytes: a marker aligned from the start is not on the scan's grid.
+         FindCase{"OffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
+         FindCase{"NoMarker", TrackObjectFile().Fill(200), {}},
+         FindCase{"MagicOnly", TrackObjectFile(), {}},
+         FindCase{"MagicAndTwoBytes", TrackObjectFile().Fill(2, 16), {}},
+         FindCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16), {}},
+         FindCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16), {}},
+         FindCase{
+             "CountNotMultipleOfFour", TrackObjectFile().Fill(8).Word(16).Word(6).Fill(40), {}},
+         FindCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(8196).Fill(8196 * 4, 0), {}},
+         FindCase{"AreaPastEnd", TrackObjectFile().Fill(8).Word(16).Word(8).Words(kRecord), {}},
+         FindCase{"HugeCountPastEnd", TrackObjectFile().Word(16).Word(0x7FFFFFFC).Fill(64), {}},
+         FindCase{"WrongMagic",
+                  ByteImage{}.Text("4OD4").FbBlock(kRecord),
+                  {},
+                  FailureKind::NotTrackObjectFile},
+         FindCase{"LowerCaseMagic",
+                  ByteImage{}.Text("4od3").FbBlock(kRecord),
+                  {},
+                  FailureKind::NotTrackObjectFile},
+         FindCase{"TrackFileMagic",
+                  ByteImage{}.Text("KART").FbBlock(kRecord),
+                  {},
+                  FailureKind::NotTrackObjectFile},
+         FindCase{"ThreeBytes", ByteImage{}.Text("4OD"), {}, FailureKind::NotTrackObjectFile},
+         FindCase{"Empty", ByteImage{}, {}, FailureKind::NotTrackObjectFile}})),
+    CaseAndShapeName<FindCase>);
 
 // A file without a usable block: why the word 16 nearest the end starts none, if there is one.
 struct RejectionCase {
@@ -126,12 +174,13 @@ struct RejectionCase {
 
 void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
 
-class RejectionTest : public ::testing::TestWithParam<RejectionCase> {};
+class RejectionTest : public ::testing::TestWithParam<std::tuple<RejectionCase, ScanShape>> {};
 
 TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
   const TempDir dir;
-  const auto& param = GetParam();
-  const auto result = ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes));
+  const auto& [param, shape] = GetParam();
+  const auto result =
+      ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes), shape.options);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.failure().kind, FailureKind::NoFbBlock);
   if (!param.error) {
@@ -144,28 +193,31 @@ TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectionTest,
-    ::testing::Values(
-        RejectionCase{"NoMarker", TrackObjectFile().Fill(200), {}},
-        RejectionCase{
-            "MarkerOffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
-        RejectionCase{"LastWord", TrackObjectFile().Fill(8).Word(16), FbCountError::CountMissing},
-        RejectionCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16),
-                      FbCountError::CountNotPositive, 0},
-        RejectionCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16),
-                      FbCountError::CountNotPositive, -4},
-        RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
-                      FbCountError::CountNotWholeRecords, 6},
-        // Too large is said before past the end, which 12000 words also are here.
-        RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
-                      FbCountError::CountTooLarge, 12000},
-        RejectionCase{"AreaPastEnd", TrackObjectFile().Word(16).Word(8).Words(kRecord),
-                      FbCountError::AreaPastEnd, 8},
-        RejectionCase{"NearestTheEndIsNamed",
-                      TrackObjectFile().Word(16).Word(0).Fill(8).Word(16).Word(12000).Fill(8),
-                      FbCountError::CountTooLarge, 12000},
-        RejectionCase{"LastWordBeforeOthers", TrackObjectFile().Word(16).Word(6).Fill(8).Word(16),
-                      FbCountError::CountMissing}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::ValuesIn(WithEachShape<RejectionCase>(
+        {RejectionCase{"NoMarker", TrackObjectFile().Fill(200), {}},
+         RejectionCase{
+             "MarkerOffTheScanGrid", TrackObjectFile().Fill(36).FbBlock(kRecord).Fill(38), {}},
+         RejectionCase{"LastWord", TrackObjectFile().Fill(8).Word(16), FbCountError::CountMissing},
+         RejectionCase{"ZeroCount", TrackObjectFile().Fill(8).Word(16).Word(0).Fill(16),
+                       FbCountError::CountNotPositive, 0},
+         RejectionCase{"NegativeCount", TrackObjectFile().Fill(8).Word(16).Word(-4).Fill(16),
+                       FbCountError::CountNotPositive, -4},
+         RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
+                       FbCountError::CountNotWholeRecords, 6},
+         // Too large is said before past the end, which 12000 words also are here.
+         RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
+                       FbCountError::CountTooLarge, 12000},
+         RejectionCase{"AreaPastEnd", TrackObjectFile().Word(16).Word(8).Words(kRecord),
+                       FbCountError::AreaPastEnd, 8},
+         RejectionCase{"NearestTheEndIsNamed",
+                       TrackObjectFile().Word(16).Word(0).Fill(8).Word(16).Word(12000).Fill(8),
+                       FbCountError::CountTooLarge, 12000},
+         RejectionCase{"NearestTheEndIsNamedAcrossChunks",
+                       TrackObjectFile().Word(16).Word(0).Fill(40).Word(16).Word(12000).Fill(60),
+                       FbCountError::CountTooLarge, 12000},
+         RejectionCase{"LastWordBeforeOthers", TrackObjectFile().Word(16).Word(6).Fill(8).Word(16),
+                       FbCountError::CountMissing}})),
+    CaseAndShapeName<RejectionCase>);
 
 TEST(ReadFbBlock, MissingFileAndFolderCannotBeOpened) {
   const TempDir dir;
@@ -213,12 +265,12 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   EXPECT_EQ(stopping.reports.size(), 2U);
 }
 
-// A file held in memory that remembers the reads and the read-ahead hints made of it.
+// A file held in memory that remembers the reads made of it.
 class RecordingFile final : public OpenFile {
  public:
   struct Call {
-    bool hint;
     std::uint64_t begin, end;
+    bool operator==(const Call&) const = default;
   };
 
   explicit RecordingFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -230,11 +282,8 @@ class RecordingFile final : public OpenFile {
                          std::size_t& done) override {
     done = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), done, bytes.begin());
-    calls.push_back({false, offset, offset + done});
+    calls.push_back({offset, offset + done});
     return {};
-  }
-  void ReadAhead(std::uint64_t offset, std::uint64_t length) override {
-    calls.push_back({true, offset, offset + length});
   }
   std::error_code WriteAt(std::uint64_t, std::span<const std::uint8_t>, std::size_t&) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
@@ -257,48 +306,43 @@ class RecordingFile final : public OpenFile {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Chunks of 16 words after a first read of 4: past its first read, the scan asks for the
-// chunks below the one it reads, each byte once and at most eight chunks ahead, so that every
-// chunk but the first after the first read has been asked for before it is read.
-TEST(FindFbBlock, AsksForTheNextChunksAheadOnceItGoesOn) {
-  constexpr std::uint64_t kChunkBytes = 16 * 4;
-  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(30 * kChunkBytes + 4, 0);
+void PrintTo(const RecordingFile::Call& call, std::ostream* out) {
+  *out << "[" << call.begin << ", " << call.end << ")";
+}
+
+// Chunks of 16 words after a first read of 4, in a file of 6428 bytes whose block lies at its
+// start: below the first read, the scan goes down by windows of 4 chunks, then 8 times that,
+// then all that is left, which is less than twice the next window; it reads each window
+// forward, a chunk at a time, each read taking the word above its chunk too.
+TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
+  ASSERT_EQ(image.bytes.size(), 6428U);
   RecordingFile file(image.bytes);
   FbScan found;
   ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found, {16, nullptr, 4}));
   ASSERT_TRUE(found.place);
   EXPECT_EQ(found.place->FbDataPos, 12U);
+  EXPECT_EQ(found.words, kRecord) << "the record area is taken from the chunk that holds it";
 
-  std::optional<std::uint64_t> askedDownTo;
-  int reads = 0;
-  for (const auto& call : file.calls) {
-    if (call.hint) {
-      EXPECT_GE(reads, 1) << "asked before the first read";
-      EXPECT_EQ(call.end, askedDownTo.value_or(call.end)) << "asked twice, or left a gap";
-      askedDownTo = call.begin;
-      continue;
+  std::vector<RecordingFile::Call> expected{{6412, 6428}};
+  for (const auto& [bottom, top] :
+       {std::pair<std::uint64_t, std::uint64_t>{6156, 6412}, {4108, 6156}, {0, 4108}}) {
+    for (std::uint64_t at = bottom; at < top; at += 64) {
+      expected.push_back({at, std::min<std::uint64_t>(at + 64, top) + 4});
     }
-    ++reads;
-    if (reads <= 2) continue;
-    ASSERT_TRUE(askedDownTo) << "read " << reads;
-    EXPECT_GE(call.begin, *askedDownTo) << "read " << reads << " was not asked for";
-    EXPECT_LE(call.begin - *askedDownTo, 8 * kChunkBytes) << "asked too far ahead";
   }
-  EXPECT_EQ(reads, 32);
-  EXPECT_EQ(askedDownTo, 0U);
+  EXPECT_EQ(file.calls, expected);
 }
 
-TEST(FindFbBlock, AsksForNothingAheadWhenTheFirstReadHoldsTheBlock) {
+TEST(FindFbBlock, ReadsOnceWhenTheFirstReadHoldsTheBlock) {
   const auto image = TrackObjectFile().Fill(64).FbBlock(kRecord).Fill(64);
   RecordingFile file(image.bytes);
   FbScan found;
   ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found));
   ASSERT_TRUE(found.place);
   EXPECT_EQ(found.words, kRecord) << "the record area is taken from the first read";
-  ASSERT_EQ(file.calls.size(), 1U);
-  EXPECT_FALSE(file.calls[0].hint);
-  EXPECT_EQ(file.calls[0].begin, 0U);
-  EXPECT_EQ(file.calls[0].end, image.bytes.size());
+  const std::vector<RecordingFile::Call> expected{{0, image.bytes.size()}};
+  EXPECT_EQ(file.calls, expected);
 }
 
 class WriteFbBlockTest : public ::testing::Test {

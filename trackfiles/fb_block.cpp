@@ -15,9 +15,6 @@ namespace kerbwise {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
-// Chunks asked for ahead of the one being compared, once the scan is past its first read.
-constexpr std::uint64_t kReadAheadChunks = 8;
-
 // The count follows the marker, and the record area the count.
 constexpr std::uint64_t kHeaderBytes = std::uint64_t{2} * kWordSize;
 
@@ -195,6 +192,59 @@ bool SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> by
   return false;
 }
 
+// Reads the candidates at [from, to), the word after the highest one too, where the file holds
+// it, for that candidate's count, and looks among them as SearchChunk does. The candidates lie
+// on the four-byte grid that ends at the file's end.
+std::error_code SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to,
+                            std::uint64_t size, CompareWidth width, ReadBuffer& buffer,
+                            FbScan& found) {
+  const std::uint64_t end = std::min(to + kWordSize, size);
+  std::uint32_t* asLoaded = buffer.Words((end - from) / kWordSize);
+  const std::span bytes(reinterpret_cast<std::uint8_t*>(asLoaded), end - from);
+  if (const auto error = ReadExactly(file, from, bytes)) return error;
+  SearchChunk(asLoaded, bytes, from, (to - from) / kWordSize, size, width, found);
+  return {};
+}
+
+// Below its first read the scan goes down the file by windows, each kWindowGrowth times as
+// large as the one above it, the first kFirstWindowChunks chunks, and reads each window
+// forward, a chunk at a time: the system reads ahead of a read forward by itself, in large
+// pages, where it reads the pages asked for by a read going backward, or named ahead of one,
+// one small page at a time, at a multiple of the processor time. A window that would leave
+// less than itself below takes all that is left. Growing so, a scan that must cross a file
+// starts three windows in a file of 256 MiB, and a block found in a window was read past by
+// at most the window, kWindowGrowth times what lay above it.
+constexpr std::uint64_t kFirstWindowChunks = 4;
+constexpr std::uint64_t kWindowGrowth = 8;
+
+// Looks through the window of candidates at [from, to) from its bottom up, a chunk at a time,
+// and keeps what the scan from the top down would have found: the highest usable block met,
+// and the highest marker that starts none above it. Tells the progress after each chunk but
+// the window's top one; what lies above the window has been scanned.
+std::error_code SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to,
+                             std::uint64_t size, const FbScanOptions& options, ReadBuffer& buffer,
+                             std::uint64_t chunkBytes, FbScan& window) {
+  for (std::uint64_t low = from; low < to;) {
+    const std::uint64_t high = std::min(low + chunkBytes, to);
+    FbScan chunk;
+    if (const auto error = SearchRange(file, low, high, size, options.width, buffer, chunk)) {
+      return error;
+    }
+    // What a chunk finds lies above all that the chunks below it found.
+    if (chunk.place) {
+      window = std::move(chunk);
+    } else if (chunk.nearestRejected) {
+      window.nearestRejected = chunk.nearestRejected;
+    }
+    if (high < to && options.progress != nullptr &&
+        !options.progress->Advance(size - to + high - from, size)) {
+      return FileAccessError::ScanCancelled;
+    }
+    low = high;
+  }
+  return {};
+}
+
 }  // namespace
 
 const std::error_category& FbCountCategory() {
@@ -213,39 +263,35 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
   // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
   // on four-byte boundaries from the start only when the size is a multiple of four.
   const std::uint64_t lowest = size % kWordSize;
-  const std::uint64_t chunkWords = std::max<std::uint64_t>(options.chunkWords, 1);
-  const std::uint64_t aheadBytes = kReadAheadChunks * chunkWords * kWordSize;
-  std::uint64_t words = std::clamp<std::uint64_t>(options.firstReadWords, 1, chunkWords);
-  std::uint64_t high = size - kWordSize;
-  std::optional<std::uint64_t> askedDownTo;  // the lowest byte asked for ahead so far
-  ReadBuffer chunk;
-  for (bool first = true;; first = false) {
-    words = std::min(words, (high - lowest) / kWordSize + 1);
-    const std::uint64_t low = high - (words - 1) * kWordSize;
-    // Past the first read the scan crosses the file in large chunks: the next ones below are
-    // asked for ahead, so that the disk reads them while this one is compared.
-    if (!first && low > lowest) {
-      const std::uint64_t from = askedDownTo.value_or(low);
-      const std::uint64_t to = low - std::min(low - lowest, aheadBytes);
-      if (to < from) {
-        file.ReadAhead(to, from - to);
-        askedDownTo = to;
-      }
-    }
-    // The chunk reaches past its highest candidate to take in that candidate's count too; the
-    // first one reaches the end of the file.
-    const std::uint64_t end = std::min(high + kHeaderBytes, size);
-    std::uint32_t* asLoaded = chunk.Words((end - low) / kWordSize);
-    const std::span bytes(reinterpret_cast<std::uint8_t*>(asLoaded), end - low);
-    if (const auto error = ReadExactly(file, low, bytes)) return error;
-    if (SearchChunk(asLoaded, bytes, low, words, size, options.width, found)) return {};
-    if (low == lowest) return {};
-    if (options.progress != nullptr && !options.progress->Advance(size - low, size)) {
+  const std::uint64_t chunkBytes = std::max<std::uint64_t>(options.chunkWords, 1) * kWordSize;
+  const std::uint64_t firstBytes =
+      std::clamp<std::uint64_t>(options.firstReadWords * kWordSize, kWordSize, chunkBytes);
+  ReadBuffer buffer;
+  std::uint64_t to = size;
+  std::uint64_t from = to - std::min(to - lowest, firstBytes);
+  if (const auto error = SearchRange(file, from, to, size, options.width, buffer, found)) {
+    return error;
+  }
+  std::uint64_t windowBytes = kFirstWindowChunks * chunkBytes;
+  while (!found.place && from > lowest) {
+    if (options.progress != nullptr && !options.progress->Advance(size - from, size)) {
       return FileAccessError::ScanCancelled;
     }
-    high = low - kWordSize;
-    words = chunkWords;
+    to = from;
+    const std::uint64_t left = to - lowest;
+    from = left - std::min(left, windowBytes) < windowBytes ? lowest : to - windowBytes;
+    FbScan window;
+    if (const auto error =
+            SearchWindow(file, from, to, size, options, buffer, chunkBytes, window)) {
+      return error;
+    }
+    // The first marker met from the top that starts no block lies above the window's.
+    if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;
+    found.place = window.place;
+    found.words = std::move(window.words);
+    windowBytes = windowBytes > size / kWindowGrowth ? size : windowBytes * kWindowGrowth;
   }
+  return {};
 }
 
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,

@@ -57,10 +57,6 @@ class OpenFile {
   // the end of the file).
   virtual std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
                                  std::size_t& done) = 0;
-  // Asks the system to start reading `length` bytes at offset into memory for a ReadAt that
-  // will follow, and returns at once. A hint: it cannot fail, and does nothing where the
-  // system takes no such hint or holds the bytes in memory already.
-  virtual void ReadAhead(std::uint64_t offset, std::uint64_t length) = 0;
   // Writes up to bytes.size() bytes at offset; `done` is how many were written.
   virtual std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                                   std::size_t& done) = 0;

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,22 +81,6 @@ class PosixFile final : public OpenFile {
     if (got < 0) return LastError();
     done = static_cast<std::size_t>(got);
     return {};
-  }
-
-  void ReadAhead(std::uint64_t offset, std::uint64_t length) override {
-    if (length == 0) return;
-#ifdef RWF_NOWAIT
-    // The system looks up every page of the range to see what it must read, which for a file
-    // in memory costs about half as much as reading it. A read of one byte that may not wait
-    // for the disk tells cheaply whether the range is in memory already.
-    std::uint8_t probe = 0;
-    iovec into{&probe, 1};
-    if (preadv2(descriptor_, &into, 1, static_cast<off_t>(offset + length - 1), RWF_NOWAIT) == 1) {
-      return;
-    }
-#endif
-    posix_fadvise(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(length),
-                  POSIX_FADV_WILLNEED);
   }
 
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,

@@ -69,10 +69,6 @@ class WindowsFile final : public OpenFile {
     return {};
   }
 
-  // Windows takes no read-ahead hint for a range of a file; its cache reads ahead by itself
-  // where it sees sequential reads.
-  void ReadAhead(std::uint64_t /*offset*/, std::uint64_t /*length*/) override {}
-
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                           std::size_t& done) override {
     OVERLAPPED at = At(offset);

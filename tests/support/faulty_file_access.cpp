@@ -31,11 +31,6 @@ class FaultyFile final : public OpenFile {
     return inner_->ReadAt(offset, bytes, done);
   }
 
-  // A hint cannot fail, so it is not counted.
-  void ReadAhead(std::uint64_t offset, std::uint64_t length) override {
-    inner_->ReadAhead(offset, length);
-  }
-
   std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
                           std::size_t& done) override {
     return Written(bytes, [&](std::span<const std::uint8_t> part) {
