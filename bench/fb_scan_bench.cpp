@@ -198,7 +198,7 @@ void CompareOnly(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t left = 0;
     for (std::size_t chunk = 0; chunk < kWorstSize / kMiB; ++chunk) {
-      left += kerbwise::SkipRunsWithout(words.data(), words.size(), 16, width);
+      left += kerbwise::NextRunWith(words.data(), 0, words.size(), 16, width);
     }
     benchmark::DoNotOptimize(left);
   }

@@ -154,18 +154,19 @@ std::vector<std::int32_t> LoadedWordsOf(const std::uint32_t* asLoaded,
   }
 }
 
-// Looks among the `words` candidates of a chunk read at `low`, from the top down, for the
-// word nearest the end that starts a usable block, and keeps the first one met that starts
-// none. `bytes` holds the candidates and what was read above them, the same bytes as
-// `asLoaded`. Takes the record area from `bytes` when it lies there.
-bool SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> bytes,
+// Meets the `words` candidates of a chunk read at `low` from the bottom up, each one above all
+// that `found` met before: a word that starts a usable block replaces what was found, and one
+// that starts none is the nearest the end so far. So `found` ends as a scan from the top down
+// would leave it: the usable block nearest the end, and the nearest marker above it that
+// starts none. `bytes` holds the candidates and what was read above them, the same bytes as
+// `asLoaded`. Takes the record area from `bytes` when a block found here has it there.
+void SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> bytes,
                  std::uint64_t low, std::uint64_t words, std::uint64_t size, CompareWidth width,
                  FbScan& found) {
-  for (std::uint64_t top = words; top > 0;) {
-    top = SkipRunsWithout(asLoaded, top, kMarkerAsLoaded, width);
-    const std::uint64_t bottom = top - std::min<std::uint64_t>(top, kMarkerRunWords);
-    for (std::uint64_t j = top; j > bottom;) {
-      --j;
+  bool foundHere = false;
+  for (std::uint64_t run = NextRunWith(asLoaded, 0, words, kMarkerAsLoaded, width); run < words;
+       run = NextRunWith(asLoaded, run + kMarkerRunWords, words, kMarkerAsLoaded, width)) {
+    for (std::uint64_t j = run; j < std::min(run + kMarkerRunWords, words); ++j) {
       const std::uint8_t* word = &bytes[j * kWordSize];
       if (ReadWord(word) != kFbMarker) continue;
       const std::uint64_t dataPos = low + j * kWordSize + kHeaderBytes;
@@ -175,26 +176,29 @@ bool SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> by
         const auto fault = CountFault(rejected.count, dataPos, size);
         if (!fault) {
           found.place = FbBlockPlace{dataPos, rejected.count};
-          const std::uint64_t areaBytes =
-              std::uint64_t{static_cast<std::uint32_t>(rejected.count)} * kWordSize;
-          if (dataPos + areaBytes <= low + bytes.size()) {
-            found.words = LoadedWordsOf(asLoaded + (dataPos - low) / kWordSize,
-                                        bytes.subspan(dataPos - low, areaBytes));
-          }
-          return true;
+          found.nearestRejected.reset();
+          foundHere = true;
+          continue;
         }
         rejected.error = *fault;
       }
-      if (!found.nearestRejected) found.nearestRejected = rejected;
+      found.nearestRejected = rejected;
     }
-    top = bottom;
   }
-  return false;
+  if (!foundHere) return;
+  const std::uint64_t dataPos = found.place->FbDataPos;
+  const std::uint64_t areaBytes =
+      std::uint64_t{static_cast<std::uint32_t>(found.place->FbWordCount)} * kWordSize;
+  found.words.clear();
+  if (dataPos + areaBytes <= low + bytes.size()) {
+    found.words = LoadedWordsOf(asLoaded + (dataPos - low) / kWordSize,
+                                bytes.subspan(dataPos - low, areaBytes));
+  }
 }
 
 // Reads the candidates at [from, to), the word after the highest one too, where the file holds
-// it, for that candidate's count, and looks among them as SearchChunk does. The candidates lie
-// on the four-byte grid that ends at the file's end.
+// it, for that candidate's count, and meets them into `found` as SearchChunk does. The candidates
+// lie on the four-byte grid that ends at the file's end.
 std::error_code SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to,
                             std::uint64_t size, CompareWidth width, ReadBuffer& buffer,
                             FbScan& found) {
@@ -218,23 +222,15 @@ constexpr std::uint64_t kFirstWindowChunks = 4;
 constexpr std::uint64_t kWindowGrowth = 8;
 
 // Looks through the window of candidates at [from, to) from its bottom up, a chunk at a time,
-// and keeps what the scan from the top down would have found: the highest usable block met,
-// and the highest marker that starts none above it. Tells the progress after each chunk but
-// the window's top one; what lies above the window has been scanned.
+// into `window`, as SearchChunk does. Tells the progress after each chunk but the window's top
+// one; what lies above the window has been scanned.
 std::error_code SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to,
                              std::uint64_t size, const FbScanOptions& options, ReadBuffer& buffer,
                              std::uint64_t chunkBytes, FbScan& window) {
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
-    FbScan chunk;
-    if (const auto error = SearchRange(file, low, high, size, options.width, buffer, chunk)) {
+    if (const auto error = SearchRange(file, low, high, size, options.width, buffer, window)) {
       return error;
-    }
-    // What a chunk finds lies above all that the chunks below it found.
-    if (chunk.place) {
-      window = std::move(chunk);
-    } else if (chunk.nearestRejected) {
-      window.nearestRejected = chunk.nearestRejected;
     }
     if (high < to && options.progress != nullptr &&
         !options.progress->Advance(size - to + high - from, size)) {

@@ -93,8 +93,8 @@ struct FbScan {
 // nearest the end that equals the marker and starts a usable block (a count that is a positive
 // multiple of 4, at most kMaxFbWordCount, whose record area lies inside the file). Reads the
 // last firstReadWords words first, then goes on down in windows that it reads forward a chunk
-// at a time, with memory bounded by one chunk whatever the file's size. `found.place` is left empty when
-// no such block exists; the error is a read error, or Cancelled when the progress said stop.
+// at a time, with memory bounded by one chunk whatever the file's size. `found.place` is left empty
+// when no such block exists; the error is a read error, or Cancelled when the progress said stop.
 std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options = {});
 

@@ -18,46 +18,48 @@
 namespace kerbwise {
 namespace {
 
-using Skip = std::size_t (*)(const std::uint32_t*, std::size_t, std::uint32_t);
+using Next = std::size_t (*)(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t);
+
+// The start of the words left above the last whole run at or after `from`, or `count`.
+std::size_t Rest(std::size_t from, std::size_t count) { return from < count ? from : count; }
 
 // The loop has no early exit, so that the compiler compares several words at once.
-std::size_t SkipBaseline(const std::uint32_t* words, std::size_t count, std::uint32_t word) {
-  std::size_t end = count;
-  for (; end >= kMarkerRunWords; end -= kMarkerRunWords) {
-    const std::uint32_t* run = words + (end - kMarkerRunWords);
+std::size_t NextBaseline(const std::uint32_t* words, std::size_t from, std::size_t count,
+                         std::uint32_t word) {
+  for (; from + kMarkerRunWords <= count; from += kMarkerRunWords) {
+    const std::uint32_t* run = words + from;
     std::uint32_t matches = 0;
     for (std::size_t i = 0; i < kMarkerRunWords; ++i) matches |= run[i] == word ? 1U : 0U;
-    if (matches != 0) return end;
+    if (matches != 0) return from;
   }
-  return end;
+  return Rest(from, count);
 }
 
 #ifdef KERBWISE_X86_VECTORS
 
-__attribute__((target("avx2"))) std::size_t SkipAvx2(const std::uint32_t* words, std::size_t count,
-                                                     std::uint32_t word) {
+__attribute__((target("avx2"))) std::size_t NextAvx2(const std::uint32_t* words, std::size_t from,
+                                                     std::size_t count, std::uint32_t word) {
   const __m256i wanted = _mm256_set1_epi32(static_cast<int>(word));
-  std::size_t end = count;
-  for (; end >= kMarkerRunWords; end -= kMarkerRunWords) {
-    const std::uint32_t* run = words + (end - kMarkerRunWords);
+  for (; from + kMarkerRunWords <= count; from += kMarkerRunWords) {
+    const std::uint32_t* run = words + from;
     __m256i matches = _mm256_setzero_si256();
     for (std::size_t i = 0; i < kMarkerRunWords; i += 8) {
       const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
       matches = _mm256_or_si256(matches, _mm256_cmpeq_epi32(eight, wanted));
     }
-    if (_mm256_testz_si256(matches, matches) == 0) return end;
+    if (_mm256_testz_si256(matches, matches) == 0) return from;
   }
-  return end;
+  return Rest(from, count);
 }
 
 // Each lane keeps the least of its words XOR `word`, which is zero where a word equals it: two
 // instructions a vector, where a compare into a mask register takes three to gather.
-__attribute__((target("avx512f"))) std::size_t SkipAvx512(const std::uint32_t* words,
-                                                          std::size_t count, std::uint32_t word) {
+__attribute__((target("avx512f"))) std::size_t NextAvx512(const std::uint32_t* words,
+                                                          std::size_t from, std::size_t count,
+                                                          std::uint32_t word) {
   const __m512i wanted = _mm512_set1_epi32(static_cast<int>(word));
-  std::size_t end = count;
-  for (; end >= kMarkerRunWords; end -= kMarkerRunWords) {
-    const std::uint32_t* run = words + (end - kMarkerRunWords);
+  for (; from + kMarkerRunWords <= count; from += kMarkerRunWords) {
+    const std::uint32_t* run = words + from;
     __m512i even = _mm512_set1_epi32(-1);
     __m512i odd = even;
     for (std::size_t i = 0; i < kMarkerRunWords; i += 32) {
@@ -65,30 +67,30 @@ __attribute__((target("avx512f"))) std::size_t SkipAvx512(const std::uint32_t* w
       odd = _mm512_min_epu32(odd, _mm512_xor_si512(_mm512_loadu_si512(run + i + 16), wanted));
     }
     const __m512i least = _mm512_min_epu32(even, odd);
-    if (_mm512_testn_epi32_mask(least, least) != 0) return end;
+    if (_mm512_testn_epi32_mask(least, least) != 0) return from;
   }
-  return end;
+  return Rest(from, count);
 }
 
 #endif
 
-Skip Choose(CompareWidth width) {
+Next Choose(CompareWidth width) {
 #ifdef KERBWISE_X86_VECTORS
   if ((width == CompareWidth::Widest || width == CompareWidth::Bits512) &&
       __builtin_cpu_supports("avx512f")) {
-    return SkipAvx512;
+    return NextAvx512;
   }
-  if (width != CompareWidth::Baseline && __builtin_cpu_supports("avx2")) return SkipAvx2;
+  if (width != CompareWidth::Baseline && __builtin_cpu_supports("avx2")) return NextAvx2;
 #endif
   static_cast<void>(width);
-  return SkipBaseline;
+  return NextBaseline;
 }
 
 }  // namespace
 
-std::size_t SkipRunsWithout(const std::uint32_t* words, std::size_t count, std::uint32_t word,
-                            CompareWidth width) {
-  return Choose(width)(words, count, word);
+std::size_t NextRunWith(const std::uint32_t* words, std::size_t from, std::size_t count,
+                        std::uint32_t word, CompareWidth width) {
+  return Choose(width)(words, from, count, word);
 }
 
 }  // namespace kerbwise
