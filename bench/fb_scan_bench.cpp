@@ -358,7 +358,13 @@ void operator delete[](void* memory, std::size_t /*size*/,
 }
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of all benchmarks run in a random order, so that a change in the machine's
+  // load weighs on a read and its floor alike; a flag on the command line overrides this.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   // Made before timing starts.
   WorstHot();
   WorstCold();

@@ -312,8 +312,9 @@ void PrintTo(const RecordingFile::Call& call, std::ostream* out) {
 
 // Chunks of 16 words after a first read of 4, in a file of 6428 bytes whose block lies at its
 // start: below the first read, the scan goes down by windows of 4 chunks, then 8 times that,
-// then all that is left, which is less than twice the next window; it reads each window
-// forward, a chunk at a time, each read taking the word above its chunk too.
+// each down to the next multiple of a chunk's 64 bytes, then all that is left, which is less
+// than twice the next window; it reads each window forward, a chunk at a time, each read
+// taking the word above its chunk too.
 TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
   ASSERT_EQ(image.bytes.size(), 6428U);
@@ -326,7 +327,7 @@ TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
 
   std::vector<RecordingFile::Call> expected{{6412, 6428}};
   for (const auto& [bottom, top] :
-       {std::pair<std::uint64_t, std::uint64_t>{6156, 6412}, {4108, 6156}, {0, 4108}}) {
+       {std::pair<std::uint64_t, std::uint64_t>{6144, 6412}, {4096, 6144}, {0, 4096}}) {
     for (std::uint64_t at = bottom; at < top; at += 64) {
       expected.push_back({at, std::min<std::uint64_t>(at + 64, top) + 4});
     }

@@ -83,6 +83,7 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
   using enum CallKind;
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   constexpr std::size_t kFirstRead = FbScanOptions::kDefaultFirstReadWords * 4;
+  constexpr std::size_t kChunk = FbScanOptions::kDefaultChunkWords * 4;
   const std::vector<std::int32_t> largest(8192, 19685);
   const struct {
     const char* name;
@@ -103,7 +104,7 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
       // the scan reads on, in a chunk that holds neither the record area nor all of it.
       {"MarkerJustBelowTheFirstRead",
        testing::TrackObjectFile()
-           .Fill(kMiB - 4 - kFirstRead - 4)
+           .Fill(kChunk - 4 - kFirstRead - 4)
            .FbBlock(largest)
            .Fill(kFirstRead - 4 - 4 * largest.size()),
        {Open, Read, Size, Read, Read, Read, Close}},

@@ -220,6 +220,7 @@ std::error_code SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to
 // at most the window, kWindowGrowth times what lay above it.
 constexpr std::uint64_t kFirstWindowChunks = 4;
 constexpr std::uint64_t kWindowGrowth = 8;
+constexpr std::uint64_t kPageBytes = 4096;
 
 // Looks through the window of candidates at [from, to) from its bottom up, a chunk at a time,
 // into `window`, as SearchChunk does. Tells the progress after each chunk but the window's top
@@ -268,6 +269,10 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
   if (const auto error = SearchRange(file, from, to, size, options.width, buffer, found)) {
     return error;
   }
+  // A window starts on a multiple of the largest power of two that divides a chunk, at most a
+  // page, and so does every chunk in it: of the program's chunks, each starts on a page, which
+  // the system copies faster than a read across pages.
+  const std::uint64_t alignment = std::min(kPageBytes, chunkBytes & (~chunkBytes + 1));
   std::uint64_t windowBytes = kFirstWindowChunks * chunkBytes;
   while (!found.place && from > lowest) {
     if (options.progress != nullptr && !options.progress->Advance(size - from, size)) {
@@ -275,7 +280,9 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
     }
     to = from;
     const std::uint64_t left = to - lowest;
-    from = left - std::min(left, windowBytes) < windowBytes ? lowest : to - windowBytes;
+    from = left - std::min(left, windowBytes) < windowBytes
+               ? lowest
+               : lowest + (left - windowBytes) / alignment * alignment;
     FbScan window;
     if (const auto error =
             SearchWindow(file, from, to, size, options, buffer, chunkBytes, window)) {

@@ -48,7 +48,7 @@ class ScanProgress {
 // default sizes and compare; tests and fuzzing use small chunks so that small files cross
 // chunk edges, and each compare the processor has.
 struct FbScanOptions {
-  static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{256} * 1024;
+  static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{128} * 1024;
   // The largest usable block, marker, count and kMaxFbWordCount words, and 4 KiB after it: the
   // block of a real track object file ends in its last few bytes, and each byte read costs its
   // copy; the read of such a file took about 6 % less than with a first read of 64 KiB.

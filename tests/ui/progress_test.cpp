@@ -25,8 +25,11 @@ constexpr int kNoCursor = -1;
 
 // A track object file with its block at the start and three of the scan's chunks after it.
 std::filesystem::path WriteLongObjectFile(const WindowDriver& driver, const std::string& name) {
-  return driver.WriteFile(name,
-                          TrackObjectFile().Fill(24).FbBlock({0, 0, 0, 0}).Fill(3 * kMiB).bytes);
+  return driver.WriteFile(name, TrackObjectFile()
+                                    .Fill(24)
+                                    .FbBlock({0, 0, 0, 0})
+                                    .Fill(3 * FbScanOptions::kDefaultChunkWords * 4)
+                                    .bytes);
 }
 
 // The machine's file system, noting the override cursor whenever a file is opened.
