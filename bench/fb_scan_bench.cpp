@@ -191,13 +191,14 @@ void RealRecordAreaPread(benchmark::State& state) {
   }
 }
 
-// The compare alone, over 256 MiB of words held in one 1 MiB buffer that holds no marker.
+// The compare alone, over 256 MiB of words held in one buffer of the scan's chunk, which
+// holds no marker.
 void CompareOnly(benchmark::State& state) {
   const auto width = static_cast<kerbwise::CompareWidth>(state.range(0));
-  const std::vector<std::uint32_t> words(kMiB / 4, 0xABABABABU);
+  const std::vector<std::uint32_t> words(kerbwise::FbScanOptions::kDefaultChunkWords, 0xABABABABU);
   for (auto _ : state) {
     std::size_t left = 0;
-    for (std::size_t chunk = 0; chunk < kWorstSize / kMiB; ++chunk) {
+    for (std::size_t chunk = 0; chunk < kWorstSize / (words.size() * 4); ++chunk) {
       left += kerbwise::NextRunWith(words.data(), 0, words.size(), 16, width);
     }
     benchmark::DoNotOptimize(left);
