@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
          FindCase{"TwoBlocksApartNearerEndWins",
                   TrackObjectFile().FbBlock(kRecord).Fill(40).FbBlock(Sequence(8, 5)).Fill(60),
                   FbBlockPlace{76, 8}},
+         // The higher block's record area runs past the chunk that holds its marker: the words
+         // of the lower one, taken with its chunk, are not given for it.
+         FindCase{"HigherBlockWithItsAreaPastItsChunk",
+                  TrackObjectFile().FbBlock(kRecord).Fill(92).FbBlock(Sequence(8, 5)).Fill(60),
+                  FbBlockPlace{128, 8}},
          FindCase{"BlockBelowAMarkerThatStartsNone",
                   TrackObjectFile().FbBlock(kRecord).Fill(40).Word(16).Word(0).Fill(60),
                   FbBlockPlace{12, 4}},
