@@ -154,19 +154,20 @@ std::vector<std::int32_t> LoadedWordsOf(const std::uint32_t* asLoaded,
   }
 }
 
-// Meets the `words` candidates of a chunk read at `low` from the bottom up, each one above all
+// Meets the `candidates` words of a chunk read at `low` from the bottom up, each one above all
 // that `found` met before: a word that starts a usable block replaces what was found, and one
 // that starts none is the nearest the end so far. So `found` ends as a scan from the top down
 // would leave it: the usable block nearest the end, and the nearest marker above it that
 // starts none. `bytes` holds the candidates and what was read above them, the same bytes as
 // `asLoaded`. Takes the record area from `bytes` when a block found here has it there.
 void SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> bytes,
-                 std::uint64_t low, std::uint64_t words, std::uint64_t size, CompareWidth width,
-                 FbScan& found) {
+                 std::uint64_t low, std::uint64_t candidates, std::uint64_t size,
+                 CompareWidth width, FbScan& found) {
   bool foundHere = false;
-  for (std::uint64_t run = NextRunWith(asLoaded, 0, words, kMarkerAsLoaded, width); run < words;
-       run = NextRunWith(asLoaded, run + kMarkerRunWords, words, kMarkerAsLoaded, width)) {
-    for (std::uint64_t j = run; j < std::min(run + kMarkerRunWords, words); ++j) {
+  for (std::uint64_t run = NextRunWith(asLoaded, 0, candidates, kMarkerAsLoaded, width);
+       run < candidates;
+       run = NextRunWith(asLoaded, run + kMarkerRunWords, candidates, kMarkerAsLoaded, width)) {
+    for (std::uint64_t j = run; j < std::min(run + kMarkerRunWords, candidates); ++j) {
       const std::uint8_t* word = &bytes[j * kWordSize];
       if (ReadWord(word) != kFbMarker) continue;
       const std::uint64_t dataPos = low + j * kWordSize + kHeaderBytes;
