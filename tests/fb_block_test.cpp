@@ -38,7 +38,8 @@ void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 
 // How the scan is told to read: as the program reads, and in chunks so small that the small
 // files below cross chunk edges and windows, with blocks and markers in windows below the
-// first read. Word by word only for files of at most `largestFile` bytes, for speed.
+// first read. The small chunks only for files of at most `largestFile` bytes, for speed: the
+// files of megabytes are there for the program's chunks.
 struct ScanShape {
   const char* name;
   FbScanOptions options;
@@ -47,7 +48,7 @@ struct ScanShape {
 
 const ScanShape kScanShapes[] = {
     {"AsTheProgram", {}},
-    {"ChunksOf16Words", {16, nullptr, 2}},
+    {"ChunksOf16Words", {16, nullptr, 2}, 65536},
     {"WordByWord", {1, nullptr, 1}, 4096},
 };
 
