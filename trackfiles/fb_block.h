@@ -48,6 +48,9 @@ class ScanProgress {
 // default sizes and compare; tests and fuzzing use small chunks so that small files cross
 // chunk edges, and each compare the processor has.
 struct FbScanOptions {
+  // 512 KiB, half the second-level cache of a core of the processors measured: the compare of
+  // a chunk just copied in then reads it from that cache, at about half the cost it had with
+  // chunks of 1 MiB.
   static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{128} * 1024;
   // The largest usable block, marker, count and kMaxFbWordCount words, and 4 KiB after it: the
   // block of a real track object file ends in its last few bytes, and each byte read costs its
