@@ -1,5 +1,7 @@
 #include "trackfiles/marker_search.h"
 
+#include <algorithm>
+
 // GCC and Clang compile a function for a wider instruction set than the target's on request,
 // and tell at run time which sets the processor has; MinGW included.
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
@@ -20,9 +22,6 @@ namespace {
 
 using Next = std::size_t (*)(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t);
 
-// The start of the words left above the last whole run at or after `from`, or `count`.
-std::size_t Rest(std::size_t from, std::size_t count) { return from < count ? from : count; }
-
 // The loop has no early exit, so that the compiler compares several words at once.
 std::size_t NextBaseline(const std::uint32_t* words, std::size_t from, std::size_t count,
                          std::uint32_t word) {
@@ -32,7 +31,7 @@ std::size_t NextBaseline(const std::uint32_t* words, std::size_t from, std::size
     for (std::size_t i = 0; i < kMarkerRunWords; ++i) matches |= run[i] == word ? 1U : 0U;
     if (matches != 0) return from;
   }
-  return Rest(from, count);
+  return std::min(from, count);
 }
 
 #ifdef KERBWISE_X86_VECTORS
@@ -49,7 +48,7 @@ __attribute__((target("avx2"))) std::size_t NextAvx2(const std::uint32_t* words,
     }
     if (_mm256_testz_si256(matches, matches) == 0) return from;
   }
-  return Rest(from, count);
+  return std::min(from, count);
 }
 
 // Each lane keeps the least of its words XOR `word`, which is zero where a word equals it: two
@@ -69,7 +68,7 @@ __attribute__((target("avx512f"))) std::size_t NextAvx512(const std::uint32_t* w
     const __m512i least = _mm512_min_epu32(even, odd);
     if (_mm512_testn_epi32_mask(least, least) != 0) return from;
   }
-  return Rest(from, count);
+  return std::min(from, count);
 }
 
 #endif
