@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Uses the Windows program as a person would, under Wine on an Xvfb display of its own: unpacks
-# the zip into an empty folder and starts kerbwise.exe from there; fails unless its window
-# titled "Kerbwise" shows within a minute. Then, through Windows' own file dialog, loads a track
+# the zip into an empty folder and starts its kerbwise.exe; fails unless its window
+# titled "Kerbwise" shows within three minutes. Then, through Windows' own file dialog, loads a track
 # length and reads the FB values from files in a folder whose name goes beyond ASCII, edits a
 # value in the cell editor (which must draw the text typed), writes it into the track object
 # file and checks that file byte by byte, and closes the window. Pictures of the window as it opened
@@ -38,7 +38,6 @@ with open(f"{folder}/speedway.3do", "wb") as f:
     f.write(b"4OD3" + bytes(36) + block + bytes(8))
 EOF
 cp "$tracks/speedway.3do" "$out/tracks/speedway.3do"
-WindowsPath() { echo "Z:${1//\//\\}"; }
 
 # Wine's server must have been started with the display it is to use.
 exec 3>"$out/xvfb-display"
@@ -59,14 +58,35 @@ fi
 export DISPLAY=":$(cat "$out/xvfb-display")"
 StartWine
 
-(cd "$unpacked/$name" && exec "$wine" kerbwise.exe </dev/null >"$out/program.log" 2>&1) &
+# Started in the folder of the tracks, so that its file dialog opens there first and only the
+# files' own names are typed: xdotool types a character that the keyboard map lacks by mapping a
+# spare key to it for a moment, and on a loaded machine Wine may read the key after the map was
+# put back, so the "é" of the folder's name went missing.
+(cd "$tracks" && exec "$wine" "$unpacked/$name/kerbwise.exe" </dev/null >"$out/program.log" 2>&1) &
 program=$!
 
-# Waits up to SECONDS for a visible window of that exact title, and gives its id.
+# What the display shows, for a check that gives up: the titles of the visible windows and a
+# picture of the screen beside the zip (windows-failure.png).
+ShowWhatIsThere() {
+  local id
+  echo "Visible windows:" >&2
+  for id in $(VisibleWindows); do
+    echo "  $id \"$(xdotool getwindowname "$id" 2>/dev/null || true)\"" >&2
+  done
+  import -window root "$out/windows-failure.png" 2>/dev/null || true
+  echo "The screen: $out/windows-failure.png; the program's output:" >&2
+  cat "$out/program.log" >&2
+}
+# The visible windows; a window that goes while they are listed may cut the list short.
+VisibleWindows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort || true; }
+# Gives the id of a visible window of that exact title, or nothing.
+WindowTitled() { xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | head -n 1 || true; }
+# Waits up to SECONDS for a visible window of that exact title, and gives its id. The limits
+# are generous: on a loaded machine Wine may take a long while to draw a window.
 WaitForWindow() {
   local title="$1" seconds="$2" found
   for _ in $(seq "$seconds"); do
-    found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    found=$(WindowTitled "$title")
     if [ -n "$found" ]; then
       echo "$found"
       return 0
@@ -75,34 +95,51 @@ WaitForWindow() {
     sleep 1
   done
   echo "No window \"$title\" within $seconds s" >&2
-  cat "$out/program.log" >&2
+  ShowWhatIsThere
   return 1
 }
-# The visible windows; a window that goes while they are listed may cut the list short.
-VisibleWindows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | sort || true; }
 # Presses the focused button, waits for the file dialog (a window more, with no title, there
-# on two looks a second apart), and chooses PATH in it.
+# on two looks a second apart), chooses PATH in it, and waits until the window's caption is
+# TITLE. Keys typed before the dialog's name field has the focus are lost, so while the dialog
+# stays open without that caption, the name is typed again over what the field holds.
 ChooseInDialog() {
-  local path="$1" before added
+  local path="$1" title="$2" before added
   sleep 1
   before=$(VisibleWindows)
   xdotool key space
-  for _ in $(seq 30); do
+  for _ in $(seq 120); do
     sleep 1
     added=$(comm -13 <(echo "$before") <(VisibleWindows))
     [ -n "$added" ] || continue
     sleep 1
-    if [ "$added" = "$(comm -13 <(echo "$before") <(VisibleWindows))" ]; then
-      xdotool type --delay 20 "$(WindowsPath "$path")"
-      xdotool key Return
-      return 0
-    fi
+    [ "$added" = "$(comm -13 <(echo "$before") <(VisibleWindows))" ] && break
+    added=
   done
-  echo "No file dialog within 30 s"
+  if [ -z "$added" ]; then
+    echo "No file dialog within 120 s" >&2
+    ShowWhatIsThere
+    return 1
+  fi
+  for attempt in 1 2 3 4 5 6; do
+    if [ "$attempt" -gt 1 ]; then
+      # A box over the dialog (a name that does not exist) is closed with its OK first.
+      [ "$(comm -13 <(echo "$before") <(VisibleWindows) | wc -l)" -gt "$(echo "$added" | wc -l)" ] &&
+        xdotool key Return && sleep 1
+      xdotool key Home shift+End
+    fi
+    xdotool type --delay 20 "$(basename "$path")"
+    xdotool key Return
+    for _ in $(seq 20); do
+      sleep 1
+      [ -n "$(WindowTitled "$title")" ] && return 0
+    done
+    echo "No window \"$title\" 20 s after typing the name (try $attempt)" >&2
+  done
+  ShowWhatIsThere
   return 1
 }
 
-window=$(WaitForWindow "Kerbwise" 60)
+window=$(WaitForWindow "Kerbwise" 180)
 sleep 2
 import -window "$window" "$out/windows-start.png"
 echo "--- the unpacked program's window is open"
@@ -110,27 +147,51 @@ echo "--- the unpacked program's window is open"
 xdotool windowfocus "$window"
 sleep 1
 xdotool key Tab  # from the grid past the disabled read to "Get Track Length from .trk"
-ChooseInDialog "$tracks/speedway.trk"
-window=$(WaitForWindow "Kerbwise speedway.trk" 30)
+ChooseInDialog "$tracks/speedway.trk" "Kerbwise speedway.trk"
+window=$(WaitForWindow "Kerbwise speedway.trk" 60)
 xdotool key shift+Tab  # "Read FB Values from 3DO"
-ChooseInDialog "$tracks/speedway.3do"
-window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 30)
+ChooseInDialog "$tracks/speedway.3do" "Kerbwise speedway.trk speedway.3do"
+window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 60)
 echo "--- track length and FB values read through the file dialog from $tracks"
 
 # Forward1 of the second record, at Wine's 96 dpi: the grid lies 9 pixels in, its columns are
 # 1000 twips (67 pixels) wide, its rows 16 pixels high. The cell editor, light blue, opens over
 # the cell.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# The editor's place in a picture of the window, or nothing while it is not drawn.
+EditorPlace() {
+  import -window "$window" "$out/editor.png"
+  convert "$out/editor.png" -fill black +opaque 'srgb(192,192,255)' \
+    -fill white -opaque 'srgb(192,192,255)' -format '%@' info: | grep -v '^0x0' || true
+}
+# The colours inside the editor: its blue and the grey of its frame alone, four at most, where
+# it shows no text.
+EditorColours() {
+  convert "$out/editor.png" -crop "$1" +repage -format '%k' info:
+}
 xdotool mousemove $((X + 177)) $((Y + 49)) click 1
-sleep 1
+editor=
+for _ in $(seq 60); do
+  sleep 1
+  editor=$(EditorPlace)
+  [ -n "$editor" ] && break
+done
+if [ -z "$editor" ]; then
+  echo "No cell editor within 60 s of the click" >&2
+  ShowWhatIsThere
+  exit 1
+fi
 xdotool type --delay 50 777
-sleep 1
-import -window "$window" "$out/editor.png"
-editor=$(convert "$out/editor.png" -fill black +opaque 'srgb(192,192,255)' \
-  -fill white -opaque 'srgb(192,192,255)' -format '%@' info:)
-colours=$(convert "$out/editor.png" -crop "$editor" +repage -format '%k' info:)
+colours=0
+for _ in $(seq 60); do
+  sleep 1
+  editor=$(EditorPlace)
+  [ -n "$editor" ] && colours=$(EditorColours "$editor")
+  [ "$colours" -gt 4 ] && break
+done
 if [ "$colours" -le 4 ]; then
-  echo "The cell editor ($editor) shows no text: $colours colours"
+  echo "The cell editor (${editor:-gone}) shows no text: $colours colours" >&2
+  ShowWhatIsThere
   exit 1
 fi
 xdotool key Return
@@ -141,12 +202,13 @@ written=1
 expect_write='import struct, sys
 before, now = (open(name, "rb").read() for name in sys.argv[1:])
 sys.exit(now != before[:64] + struct.pack("<i", 777 * 19685) + before[68:])'
-for _ in $(seq 30); do
+for _ in $(seq 120); do
   python3 -c "$expect_write" "$out/tracks/speedway.3do" "$tracks/speedway.3do" && written=0 && break
   sleep 1
 done
 if [ "$written" != 0 ]; then
-  echo "speedway.3do does not hold 777 m in the second record and the rest as it was"
+  echo "speedway.3do does not hold 777 m in the second record and the rest as it was" >&2
+  ShowWhatIsThere
   exit 1
 fi
 sleep 1
@@ -154,7 +216,7 @@ import -window "$window" "$out/windows-screenshot.png"
 echo "--- 777 m written into the second record of speedway.3do"
 
 xdotool key alt+F4
-for _ in $(seq 30); do
+for _ in $(seq 120); do
   kill -0 "$program" 2>/dev/null || break
   sleep 1
 done
