@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -36,6 +37,15 @@ struct FilePermissions {
   std::uint32_t mode = 0;  // the permission bits, 0777 at most
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+};
+
+// Where a path leads once its symbolic links are followed.
+struct ResolvedPath {
+  // The path with every link on it followed; for UntrustedLink, the link that was not.
+  std::filesystem::path target;
+  // For UntrustedLink, the name of that link's owner, or the owner's number where the system
+  // knows no name for it.
+  std::string linkOwner;
 };
 
 // A regular file found in a folder.
@@ -88,11 +98,16 @@ class FileAccess {
   virtual std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                                std::unique_ptr<OpenFile>& file) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
-  // Where a symbolic link at `path` leads, through further links to the end, whether or not
-  // anything is there yet; `path` itself when it is no link. Windows follows a link only to
-  // something that exists, and gives the error otherwise.
+  // Where `path` leads, whether or not anything is there yet, once the symbolic links on it
+  // are followed, through further links to the end. On POSIX systems every link on the way is
+  // followed, the path's folders included, and the target is absolute; a link is followed only
+  // where it may be trusted, as Linux's fs.protected_symlinks has it: in a folder that is
+  // sticky and that others may write into, only a link of the user's own or of the folder's
+  // owner; any other gives UntrustedLink. Windows follows a link at the end of the path only,
+  // to something that exists, gives the error otherwise, and gives `path` itself when it is
+  // no link.
   virtual std::error_code ResolveLink(const std::filesystem::path& path,
-                                      std::filesystem::path& target) = 0;
+                                      ResolvedPath& resolved) = 0;
   // The regular files in `folder` whose names begin with `prefix` (ASCII), with the time each
   // was last written.
   virtual std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
@@ -115,6 +130,8 @@ enum class FileAccessError {
   EndOfFile,
   WriteStalled,
   ScanCancelled,
+  UntrustedLink,  // a symbolic link that another user may have put on the way
+  PathChanged,    // a link on the way, or the file at the end, changed while it was worked on
 };
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);

@@ -1,12 +1,15 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "trackfiles/file_access.h"
 
@@ -174,6 +177,27 @@ bool IgnoresNonBlocking(const struct stat& status) {
 #endif
 }
 
+// Whether a symbolic link owned by `owner` in `folder` may be followed: in a folder that is
+// sticky and that others may write into, where anyone may make a link but none may change
+// another's, only a link of the user's own or of the folder's owner.
+bool MayFollow(const std::filesystem::path& folder, uid_t owner) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return true;
+  const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  return !shared || owner == geteuid() || owner == status.st_uid;
+}
+
+// The name of a user, or the user's number where the system knows no name for it.
+std::string UserName(uid_t user) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(user);
+}
+
 // The folder of a file named without one is the current folder.
 std::filesystem::path Named(const std::filesystem::path& folder) {
   return folder.empty() ? "." : folder;
@@ -215,18 +239,52 @@ class PosixFileAccess final : public FileAccess {
     return PathKind::Other;
   }
 
-  std::error_code ResolveLink(const std::filesystem::path& path,
-                              std::filesystem::path& target) override {
-    target = path;
-    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
-      std::error_code error;
-      // A path that cannot be looked at is no link; using it gives the reason.
-      if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return {};
-      const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+  // Goes along the path a name at a time from its start, as the system does, and follows each
+  // link met on the way in place, so that the target holds no link.
+  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
+    std::error_code error;
+    std::filesystem::path done =
+        path.is_absolute() ? path.root_path() : std::filesystem::current_path(error);
+    if (error) return error;
+    const std::filesystem::path relative = path.relative_path();
+    std::deque<std::filesystem::path> rest(relative.begin(), relative.end());
+    int followed = 0;
+    while (!rest.empty()) {
+      const std::filesystem::path name = rest.front();
+      rest.pop_front();
+      if (name.empty() || name == ".") continue;
+      if (name == "..") {
+        done = done.parent_path();
+        continue;
+      }
+      std::filesystem::path next = done / name;
+      struct stat status {};
+      if (lstat(next.c_str(), &status) != 0) {
+        // Nothing there, or nothing that can be looked at, holds no link; using the path gives
+        // the reason.
+        for (; !rest.empty(); rest.pop_front()) next /= rest.front();
+        done = next;
+        break;
+      }
+      if (!S_ISLNK(status.st_mode)) {
+        done = next;
+        continue;
+      }
+      if (++followed > kMostLinksFollowed) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      }
+      if (!MayFollow(done, status.st_uid)) {
+        resolved = {next, UserName(status.st_uid)};
+        return FileAccessError::UntrustedLink;
+      }
+      const std::filesystem::path named = std::filesystem::read_symlink(next, error);
       if (error) return error;
-      target = named.is_absolute() ? named : target.parent_path() / named;
+      if (named.is_absolute()) done = named.root_path();
+      const std::filesystem::path namedRelative = named.relative_path();
+      rest.insert(rest.begin(), namedRelative.begin(), namedRelative.end());
     }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    resolved = {done, {}};
+    return {};
   }
 
   std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
