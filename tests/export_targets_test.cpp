@@ -3,6 +3,7 @@
 // of their own, and the standard output.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "support/child_process.h"
 #include "support/forwarding_file_access.h"
+#include "support/system_call_faults.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -431,6 +433,108 @@ TEST(ExportOwner, AnOwnerTheProcessMayNotGiveBecomesItsOwn) {
   EXPECT_EQ(status.st_gid, testing::kNobody);
   EXPECT_EQ(status.st_mode & 07777, 0666u);
 }
+
+TEST(ExportPermissions, SetuidSetgidAndStickyAreDropped) {
+  const TempDir dir;
+  const auto path = dir.Write("track.fb", kEarlier);
+  ASSERT_EQ(chmod(path.c_str(), 07755), 0);
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf(1)).ok());
+  EXPECT_EQ(ModeOf(path), 0755u);
+}
+
+// What a shell command prints, or nothing when it fails.
+std::optional<std::string> Output(const std::string& command) {
+  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, got);
+  }
+  return pclose(pipe) == 0 ? std::optional(text) : std::nullopt;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The access list of a file as getfacl shows it, and every extended attribute as getfattr does.
+std::string AccessOf(const std::filesystem::path& path) {
+  return Output("getfacl --omit-header --absolute-names " + Quoted(path)).value_or("no getfacl") +
+         Output("getfattr --absolute-names --dump --match=- " + Quoted(path))
+             .value_or("no getfattr");
+}
+
+struct AccessListCase {
+  const char* name;
+  std::string folderSetup;  // commands on the folder, "%" for its path
+  std::string fileSetup;    // commands on the earlier file, "%" for its path
+  // The access of the new file, "%" for its path, where it is not the earlier file's.
+  std::string expected;
+  bool attributesFail = false;  // no extended attribute can be set
+};
+
+void PrintTo(const AccessListCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WithPath(std::string text, const std::filesystem::path& path) {
+  for (std::size_t at; (at = text.find('%')) != std::string::npos;) {
+    text.replace(at, 1, Quoted(path));
+  }
+  return text;
+}
+
+class ExportAccessListTest : public ::testing::TestWithParam<AccessListCase> {};
+
+// The new file gets the earlier file's access list and extended attributes; where none can be
+// set, its bits grant no one more than the list did.
+TEST_P(ExportAccessListTest, TheNewFileGrantsWhatTheEarlierOneDidAndNoMore) {
+  const AccessListCase& param = GetParam();
+  if (!Output("command -v setfacl && command -v setfattr && command -v getfattr")) {
+    GTEST_SKIP() << "setfacl, setfattr and getfattr are needed (Debian's acl and attr)";
+  }
+  const TempDir dir;
+  const auto folder = dir.Path() / "folder";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "track.fb";
+  if (!param.folderSetup.empty()) {
+    ASSERT_TRUE(Output(WithPath(param.folderSetup, folder)));
+  }
+  WriteBytes(path, kEarlier);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  if (!Output(WithPath(param.fileSetup, path))) {
+    GTEST_SKIP() << "the temporary folder's file system takes no access lists or attributes";
+  }
+  const std::string before = AccessOf(path);
+
+  const std::string reply = testing::InChildProcess([&]() -> std::string {
+    std::string why;
+    if (param.attributesFail && !testing::FailSystemCall(SYS_fsetxattr, EOPNOTSUPP, why)) {
+      return "skip: " + why;
+    }
+    const auto result = ExportFb(SystemFileAccess(), path, TableOf(1));
+    return result.ok() ? "exported" : FailureMessage(result.failure());
+  });
+  if (reply.starts_with("skip: ")) GTEST_SKIP() << reply;
+  ASSERT_EQ(reply, "exported");
+  EXPECT_EQ(ReadText(path), TextOf(1));
+  EXPECT_EQ(AccessOf(path), param.expected.empty() ? before : WithPath(param.expected, path));
+  EXPECT_EQ(dir.Names("folder"), std::vector<std::string>{"track.fb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportAccessListTest,
+    ::testing::Values(
+        AccessListCase{"ANamedUserAndAUserAttribute", "",
+                       "setfacl -m u:nobody:rw- % && setfattr -n user.origin -v track1 %"},
+        AccessListCase{"ANamedGroupAndMoreAttributes", "",
+                       "setfacl -m g:nogroup:rwx,o::--- % && setfattr -n user.a -v 1 % && "
+                       "setfattr -n user.b -v 0x00ff00 %"},
+        // The folder gives each new file an access list; the earlier file had its own taken away.
+        AccessListCase{"NoAccessListInAFolderThatGivesOne", "setfacl -d -m u:nobody:rwx %",
+                       "setfacl -b %"},
+        // The mask would grant the group writing, which the list's entry for the group did not.
+        AccessListCase{"WhereNoAttributeCanBeSet", "",
+                       "setfacl -m u:nobody:rw- % && setfattr -n user.origin -v track1 %",
+                       "user::rw-\ngroup::r--\nother::r--\n\n", true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Such a folder can be neither listed for stale temporary files nor opened to be flushed; the
 // export goes on without either.

@@ -30,13 +30,25 @@ enum class PathKind {
   Other,   // anything else, such as a disk or a socket
 };
 
-// Who may use a file. POSIX systems keep its permission bits, its owner and its group. Windows
-// keeps access lists instead, which a new file takes from its folder by itself; there all three
-// read as 0 and setting them does nothing.
+// A name and a value that a file carries beside its content.
+struct ExtendedAttribute {
+  std::string name;
+  std::vector<std::uint8_t> value;
+};
+
+// Who may use a file. POSIX systems keep its permission bits, its owner and its group, and its
+// extended attributes, among which its access list, where it has one beyond the bits
+// ("system.posix_acl_access"). Windows keeps access lists of its own instead, which a new file
+// takes from its folder by itself; there all of them read as 0 or empty and setting them does
+// nothing.
 struct FilePermissions {
-  std::uint32_t mode = 0;  // the permission bits, 0777 at most
+  // The permission bits, 0777 at most: setuid, setgid and sticky are left out. Those of a file
+  // with an access list grant the file's group no more than the list does, though its mode's
+  // group bits show the list's mask, which may grant more than the list's entry for the group.
+  std::uint32_t mode = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  std::vector<ExtendedAttribute> attributes;
 };
 
 // Where a path leads once its symbolic links are followed.
@@ -75,8 +87,11 @@ class OpenFile {
   // gives EPIPE.
   virtual std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) = 0;
   virtual std::error_code Permissions(FilePermissions& permissions) = 0;
-  // Gives the file these permission bits, and the owner and group where the process may give
-  // them: an owner or a group it may not give stays as it was, with no error.
+  // Gives the file the owner and group where the process may give them, then these permission
+  // bits, then the extended attributes that the process may set: an owner, a group or an
+  // attribute it may not give stays as it was, with no error. A file given no access list keeps
+  // none, not even one its folder gave it as a new file; one whose list cannot be set keeps the
+  // bits, which grant no one more than the list did.
   virtual std::error_code SetPermissions(const FilePermissions& permissions) = 0;
   // Makes what was written durable on the storage.
   virtual std::error_code Flush() = 0;

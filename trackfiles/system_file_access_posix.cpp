@@ -1,14 +1,20 @@
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "trackfiles/file_access.h"
@@ -56,6 +62,89 @@ class BrokenPipeSignalHeld {
   sigset_t previous_{};
   bool wasPending_ = false;
 };
+
+// The extended attribute that holds a file's access list, where it has one beyond the bits.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+bool HasAccessList(const std::vector<ExtendedAttribute>& attributes) {
+  return std::any_of(attributes.begin(), attributes.end(), [](const ExtendedAttribute& attribute) {
+    return attribute.name == kAccessList;
+  });
+}
+
+// Gives `size` the size a call of `read` needs, then makes that call into `bytes`; the attributes
+// of a file may change between the two calls, so they are tried again then.
+template <typename Read>
+std::error_code ReadSized(std::vector<char>& bytes, Read read) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return LastError();
+    bytes.resize(static_cast<std::size_t>(size));
+    const ssize_t got = read(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return {};
+    }
+    if (errno != ERANGE) return LastError();
+  }
+  return std::make_error_code(std::errc::result_out_of_range);
+}
+
+// Every extended attribute of the open file that the process may read. A file system that keeps
+// none gives none.
+std::error_code ReadAttributes(int descriptor, std::vector<ExtendedAttribute>& attributes) {
+  std::vector<char> names;
+  std::error_code error = ReadSized(names, [descriptor](char* bytes, std::size_t size) {
+    return flistxattr(descriptor, bytes, size);
+  });
+  if (error == std::errc::not_supported) return {};
+  if (error) return error;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+    const char* name = &names[at];
+    std::vector<char> value;
+    error = ReadSized(value, [descriptor, name](char* bytes, std::size_t size) {
+      return fgetxattr(descriptor, name, bytes, size);
+    });
+    // One removed since the list was made, or that the process may not read, is left out.
+    if (error == std::errc::no_message_available || error == std::errc::permission_denied) {
+      continue;
+    }
+    if (error) return error;
+    attributes.push_back({name, {value.begin(), value.end()}});
+  }
+  return {};
+}
+
+// The permissions that an access list entry grants, as the three bits of a mode.
+std::uint32_t BitsOf(acl_entry_t entry) {
+  acl_permset_t granted = nullptr;
+  if (acl_get_permset(entry, &granted) != 0) return 0;
+  return (acl_get_perm(granted, ACL_READ) == 1 ? 04U : 0U) |
+         (acl_get_perm(granted, ACL_WRITE) == 1 ? 02U : 0U) |
+         (acl_get_perm(granted, ACL_EXECUTE) == 1 ? 01U : 0U);
+}
+
+// Lowers the group bits of the mode of an open file with an access list to what the list grants
+// the file's group: the mode shows the list's mask there, which bounds what the list grants
+// other users and groups but may be more than it grants the group, so that the bits alone,
+// should the list be lost, never grant anyone more than the list did.
+std::error_code LowerGroupBits(int descriptor, std::uint32_t& mode) {
+  const std::unique_ptr<std::remove_pointer_t<acl_t>, decltype(&acl_free)> list(
+      acl_get_fd(descriptor), &acl_free);
+  if (list == nullptr) return LastError();
+  std::uint32_t group = 07;
+  std::uint32_t mask = 07;
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(list.get(), which, &entry) == 1;
+       which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (acl_get_tag_type(entry, &tag) != 0) continue;
+    if (tag == ACL_GROUP_OBJ) group = BitsOf(entry);
+    if (tag == ACL_MASK) mask = BitsOf(entry);
+  }
+  mode = (mode & ~070U) | ((group & mask) << 3U);
+  return {};
+}
 
 class PosixFile final : public OpenFile {
  public:
@@ -113,7 +202,12 @@ class PosixFile final : public OpenFile {
   std::error_code Permissions(FilePermissions& permissions) override {
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
-    permissions = {static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
+    permissions = {
+        static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid, {}};
+    if (const auto error = ReadAttributes(descriptor_, permissions.attributes)) return error;
+    if (HasAccessList(permissions.attributes)) {
+      return LowerGroupBits(descriptor_, permissions.mode);
+    }
     return {};
   }
 
@@ -127,6 +221,14 @@ class PosixFile final : public OpenFile {
       }
     }
     if (fchmod(descriptor_, permissions.mode) != 0) return LastError();
+    // Then the attributes, the access list among them, which sets the group bits to its mask
+    // again. One that the process may not set, or that the file system takes no part of, is
+    // left out.
+    for (const ExtendedAttribute& attribute : permissions.attributes) {
+      fsetxattr(descriptor_, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
+                0);
+    }
+    if (!HasAccessList(permissions.attributes)) fremovexattr(descriptor_, kAccessList);
     return {};
   }
 
