@@ -2,6 +2,7 @@
 // permissions and owners, folders that may be written but not read, named pipes with a reader
 // of their own, and the standard output.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/forwarding_file_access.h"
+#include "support/null_device.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
@@ -646,6 +648,25 @@ TEST(ExportPipes, APipeWhoseReaderStopsEarlyFailsTheExportAndNotTheProgram) {
   EXPECT_EQ(result.failure().error, std::errc::broken_pipe);
   const std::string message = FailureMessage(result.failure());
   EXPECT_NE(message.find("stopped before it had taken everything"), std::string::npos) << message;
+}
+
+// A SIGPIPE that the thread held back before the export, pending when it began, is pending
+// still when it ends: the export takes only one that its own write raised.
+TEST(ExportPipes, ABrokenPipeSignalPendingBeforeTheExportStaysPending) {
+  const std::string reply = testing::InChildProcess([]() -> std::string {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    if (pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr) != 0 || raise(SIGPIPE) != 0) {
+      return "no signal held back";
+    }
+    const auto result = ExportFb(SystemFileAccess(), testing::kNullDevice, TableOf(3));
+    sigset_t pending;
+    sigpending(&pending);
+    return std::string(result.ok() ? "exported" : FailureMessage(result.failure())) +
+           (sigismember(&pending, SIGPIPE) == 1 ? ", pending" : ", taken");
+  });
+  EXPECT_EQ(reply, "exported, pending");
 }
 
 struct StandardOutputCase {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "common/crc32.h"
@@ -89,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"FourByteCharacters", u8"a" + Repeated(u8"𝄞", 150) + u8".3do",
                                true}),
     [](const auto& test) { return test.param.name; });
+
+// The eight digits of a name too long to keep whole are the CRC-32 of the whole name, as the
+// system stores its units, in hexadecimal.
+TEST(JournalName, TheTagOfALongNameIsTheCrcOfTheWholeName) {
+  const std::filesystem::path file(Repeated(u8"d", 251) + u8".3do");
+  const auto& units = file.native();
+  const std::uint32_t crc = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(units.data()),
+                                            units.size() * sizeof(units[0])));
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(crc));
+  const std::string name = PathText(WriteJournalPath(file).filename());
+  EXPECT_TRUE(name.ends_with(digits + kSuffix)) << name << " lacks " << digits;
+}
 
 TEST(JournalName, TwoLongNamesThatBeginAlikeGetJournalsOfTheirOwn) {
   const std::u8string start = Repeated(u8"c", 250);
