@@ -191,7 +191,7 @@ class PlantedLinkTest : public ::testing::TestWithParam<PlantedLinkCase> {};
 // exporter's file lies in a folder of its own, which only the exporter may enter.
 TEST_P(PlantedLinkTest, IsFollowedOnlyWhereItMayBeTrusted) {
   const auto users = MadeTwoUsers();
-  if (!users) GTEST_SKIP() << "making the test's users, with useradd, needs root";
+  if (!users) GTEST_SKIP() << "the test's two users could not be made: that needs root and useradd";
   const PlantedLinkCase& param = GetParam();
   const TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
@@ -400,7 +400,7 @@ TEST(ExportOwner, TheNewFileKeepsTheEarlierFilesOwnerAndGroup) {
 // An owner and a group of different numbers, so that neither can stand in for the other.
 TEST(ExportOwner, TheNewFileKeepsAnOwnerAndAGroupThatDiffer) {
   const auto users = MadeTwoUsers();
-  if (!users) GTEST_SKIP() << "making the test's users, with useradd, needs root";
+  if (!users) GTEST_SKIP() << "the test's two users could not be made: that needs root and useradd";
   const unsigned owner = users->planter.uid;
   const unsigned group = users->exporter.gid != owner ? users->exporter.gid : users->planter.gid;
   ASSERT_NE(owner, group);

@@ -125,11 +125,10 @@ Verdict Judge(const WriteJournal& journal, std::uint64_t size, FbBlockPlace plac
   return Verdict::CutShort;
 }
 
-// The record area at the journal's place of a track object file, and the word after it where
-// the file holds one, as JudgeFile read them.
+// What JudgeFile read of a track object file beside its judgement: the file's size, and the
+// word after the record area at the journal's place where the file holds one.
 struct BlockOnDisk {
   std::uint64_t size = 0;
-  std::vector<std::uint8_t> area;
   std::optional<std::int32_t> after;
 };
 
@@ -157,7 +156,6 @@ std::error_code JudgeFile(OpenFile& file, const WriteJournal& journal, Verdict& 
     return {};
   }
   const auto area = std::span(block).subspan(kBlockHeaderBytes, journal.newArea.size());
-  onDisk.area.assign(area.begin(), area.end());
   if (wordAfter) onDisk.after = ReadWord(&block[kBlockHeaderBytes + area.size()]);
   verdict = Judge(journal, size, journal.place, area);
   return {};
