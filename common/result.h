@@ -30,6 +30,7 @@ enum class FailureKind {
   JournalMismatch,     // a write journal beside the file does not fit the file as it is now
   JournalInTheWay,     // the journal of an earlier write is still there and cannot be cleared
   CannotFinishWrite,   // a write cut short, found by its journal, could not be completed
+  UntrustedLink,       // an export would follow a symbolic link that another user may have made
 };
 
 struct Failure {
@@ -47,6 +48,10 @@ struct Failure {
   // nearest the end; for FalseFbMarker and FalseFbCount, the count of the block that the next
   // read would find instead of the one written.
   std::int32_t count = 0;
+  // For CannotExport and UntrustedLink, the path on the way that the failure is about, where it
+  // is not the file's own: the folder the file was to be made in, or the link not followed.
+  std::filesystem::path along;
+  std::string linkOwner;  // for UntrustedLink, whose that link is
 };
 
 // A value or the reason there is none.

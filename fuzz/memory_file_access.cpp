@@ -68,8 +68,8 @@ std::error_code MemoryFileAccess::Open(const std::filesystem::path& path, OpenMo
 }
 
 std::error_code MemoryFileAccess::ResolveLink(const std::filesystem::path& path,
-                                              std::filesystem::path& target) {
-  target = path;
+                                              ResolvedPath& resolved) {
+  resolved = {path, {}};
   return {};
 }
 

@@ -19,8 +19,7 @@ class MemoryFileAccess final : public FileAccess {
   std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                        std::unique_ptr<OpenFile>& file) override;
   PathKind KindOf(const std::filesystem::path& path) override;
-  std::error_code ResolveLink(const std::filesystem::path& path,
-                              std::filesystem::path& target) override;
+  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override;
   std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
                              std::vector<FolderEntry>& entries) override;
   std::error_code Rename(const std::filesystem::path& from,

@@ -2,7 +2,9 @@
 // permissions and owners, folders that may be written but not read, named pipes with a reader
 // of their own, and the standard output.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "support/child_process.h"
+#include "support/forwarding_file_access.h"
+#include "support/null_device.h"
+#include "support/system_call_faults.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -20,6 +28,7 @@
 namespace kerbwise {
 namespace {
 
+using testing::ReadBytes;
 using testing::ReadText;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -132,6 +141,198 @@ INSTANTIATE_TEST_SUITE_P(
             "InALinkedFolder", {{"linked", "real"}}, "linked/track.fb", "real/track.fb", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A link that leads into a folder that does not exist: the message names that folder, not the
+// link's own, which exists.
+TEST(ExportThroughLink, IntoAMissingFolderNamesThatFolder) {
+  const TempDir dir;
+  const auto link = dir.Path() / "link.fb";
+  std::filesystem::create_symlink("missing/track.fb", link);
+  const auto result = ExportFb(SystemFileAccess(), link, TableOf(1));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failure().kind, FailureKind::CannotExport);
+  const std::string message = FailureMessage(result.failure());
+  EXPECT_NE(message.find("the folder \"" + (dir.Path() / "missing").string() + "\" does not exist"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(Tree(dir), std::vector<std::string>{"link.fb"});
+}
+
+// Two users of their own: the one who plants links and the one who exports.
+struct TwoUsers {
+  testing::TestUser planter;
+  testing::TestUser exporter;
+};
+
+std::optional<TwoUsers> MadeTwoUsers() {
+  auto planter = testing::MadeTestUser("kerbwise-planter");
+  auto exporter = testing::MadeTestUser("kerbwise-exporter");
+  if (!planter || !exporter) return std::nullopt;
+  return TwoUsers{*planter, *exporter};
+}
+
+enum class Owner { Planter, Exporter, FolderOwner };
+
+struct PlantedLinkCase {
+  const char* name;
+  mode_t sharedMode;  // of the folder "shared", which root owns
+  // The links to make, in order: where each lies, what it names and whose it is.
+  std::vector<std::tuple<std::string, std::string, Owner>> links;
+  std::string chosen;   // the path the exporter chose
+  std::string refused;  // the link the export does not follow, or empty where it follows all
+};
+
+void PrintTo(const PlantedLinkCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedLinkTest : public ::testing::TestWithParam<PlantedLinkCase> {};
+
+// In a folder that is sticky and that anyone may write into, a link is followed only when it
+// is the exporter's own or the folder owner's, as Linux's fs.protected_symlinks has it;
+// otherwise the export is refused, naming the link and its owner, and nothing changes. The
+// exporter's file lies in a folder of its own, which only the exporter may enter.
+TEST_P(PlantedLinkTest, IsFollowedOnlyWhereItMayBeTrusted) {
+  const auto users = MadeTwoUsers();
+  if (!users) GTEST_SKIP() << "the test's two users could not be made: that needs root and useradd";
+  const PlantedLinkCase& param = GetParam();
+  const TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const auto shared = dir.Path() / "shared";
+  const auto own = dir.Path() / "own";
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(own);
+  ASSERT_EQ(chmod(shared.c_str(), param.sharedMode), 0);
+  ASSERT_EQ(chown(own.c_str(), users->exporter.uid, users->exporter.gid), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  const auto notes = own / "notes.fb";
+  WriteBytes(notes, kEarlier);
+  ASSERT_EQ(chown(notes.c_str(), users->exporter.uid, users->exporter.gid), 0);
+  for (const auto& [where, what, owner] : param.links) {
+    const auto link = dir.Path() / where;
+    std::filesystem::create_symlink(what.starts_with('/') ? dir.Path().string() + what : what,
+                                    link);
+    const testing::TestUser& user = owner == Owner::Planter ? users->planter : users->exporter;
+    const uid_t uid = owner == Owner::FolderOwner ? 0 : user.uid;
+    const gid_t gid = owner == Owner::FolderOwner ? 0 : user.gid;
+    ASSERT_EQ(lchown(link.c_str(), uid, gid), 0);
+  }
+  const auto before = Tree(dir);
+
+  const std::string reply = testing::InChildProcess([&]() -> std::string {
+    if (!testing::BecomeUser(users->exporter)) return "could not become the exporter";
+    const auto result = ExportFb(SystemFileAccess(), dir.Path() / param.chosen, TableOf(1));
+    return result.ok() ? "exported" : FailureMessage(result.failure());
+  });
+  if (param.refused.empty()) {
+    EXPECT_EQ(reply, "exported");
+    EXPECT_EQ(ReadText(notes), TextOf(1));
+    EXPECT_EQ(Tree(dir), before);
+    return;
+  }
+  for (const std::string& phrase :
+       {"\"" + (dir.Path() / param.refused).string() + "\"", std::string("kerbwise-planter"),
+        "\"" + (dir.Path() / param.refused).parent_path().string() + "\", which anyone may write",
+        std::string("Nothing was written and nothing was changed")}) {
+    EXPECT_NE(reply.find(phrase), std::string::npos) << reply << "\nlacks: " << phrase;
+  }
+  EXPECT_EQ(ReadBytes(notes), kEarlier);
+  EXPECT_EQ(Tree(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinkTest,
+    ::testing::Values(PlantedLinkCase{"AnotherUsersLinkInASharedStickyFolder",
+                                      01777,
+                                      {{"shared/track1.fb", "/own/notes.fb", Owner::Planter}},
+                                      "shared/track1.fb",
+                                      "shared/track1.fb"},
+                      PlantedLinkCase{"AnotherUsersRelativeLink",
+                                      01777,
+                                      {{"shared/track1.fb", "../own/notes.fb", Owner::Planter}},
+                                      "shared/track1.fb",
+                                      "shared/track1.fb"},
+                      PlantedLinkCase{"TheExportersOwnLink",
+                                      01777,
+                                      {{"shared/track1.fb", "/own/notes.fb", Owner::Exporter}},
+                                      "shared/track1.fb",
+                                      ""},
+                      PlantedLinkCase{"TheFolderOwnersLink",
+                                      01777,
+                                      {{"shared/track1.fb", "/own/notes.fb", Owner::FolderOwner}},
+                                      "shared/track1.fb",
+                                      ""},
+                      PlantedLinkCase{"AFolderThatIsNotSticky",
+                                      0777,
+                                      {{"shared/track1.fb", "/own/notes.fb", Owner::Planter}},
+                                      "shared/track1.fb",
+                                      ""},
+                      PlantedLinkCase{"AStickyFolderThatOthersMayNotWrite",
+                                      01775,
+                                      {{"shared/track1.fb", "/own/notes.fb", Owner::Planter}},
+                                      "shared/track1.fb",
+                                      ""},
+                      // The exporter's own link leads to another user's, which leads to the file.
+                      PlantedLinkCase{"TheSecondLinkOfAChain",
+                                      01777,
+                                      {{"shared/second.fb", "/own/notes.fb", Owner::Planter},
+                                       {"shared/first.fb", "second.fb", Owner::Exporter}},
+                                      "shared/first.fb",
+                                      "shared/second.fb"},
+                      // A link to a folder, on the way to the file rather than at its end.
+                      PlantedLinkCase{"ALinkToAFolderOnTheWay",
+                                      01777,
+                                      {{"shared/folder", "/own", Owner::Planter}},
+                                      "shared/folder/notes.fb",
+                                      "shared/folder"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Between the look at the links and the rename, another program puts a link in the place of the
+// earlier file or of the temporary file: the export puts its file nowhere, and the link and the
+// file it leads to stay as they were.
+class SwappingFileAccess final : public testing::ForwardingFileAccess {
+ public:
+  // What to do once the temporary file is made, given its path.
+  std::function<void(const std::filesystem::path&)> swap;
+
+  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
+                       std::unique_ptr<OpenFile>& file) override {
+    const std::error_code error = ForwardingFileAccess::Open(path, mode, file);
+    if (!error && (mode == OpenMode::CreatePrivate || mode == OpenMode::CreateNew) && swap) {
+      swap(path);
+      swap = nullptr;
+    }
+    return error;
+  }
+};
+
+TEST(ExportSwappedLink, ALinkPutInThePlaceOfTheFileOrOfTheTemporaryFileStopsTheRename) {
+  for (const bool temporary : {false, true}) {
+    SCOPED_TRACE(temporary ? "the temporary file" : "the earlier file");
+    const TempDir dir;
+    const auto path = dir.Write("track.fb", kEarlier);
+    const auto other = dir.Write("other.fb", {'k', 'e', 'e', 'p'});
+    SwappingFileAccess files;
+    files.swap = [&](const std::filesystem::path& made) {
+      const auto replaced = temporary ? made : path;
+      std::filesystem::rename(replaced, dir.Path() / "moved");
+      std::filesystem::create_symlink(other, replaced);
+    };
+    const auto result = ExportFb(files, path, TableOf(1));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().kind, FailureKind::CannotExport);
+    EXPECT_EQ(result.failure().error, FileAccessError::PathChanged);
+    EXPECT_EQ(ReadText(other), "keep");
+    if (!temporary) {
+      EXPECT_TRUE(std::filesystem::is_symlink(path));
+      EXPECT_EQ(std::filesystem::read_symlink(path), other);
+    } else {
+      EXPECT_EQ(ReadBytes(path), kEarlier);
+    }
+    // The temporary name, a link by then, is removed like any temporary file of a failed save.
+    std::vector<std::string> left = dir.Names();
+    std::erase(left, "moved");
+    EXPECT_EQ(left, (std::vector<std::string>{"other.fb", "track.fb"}));
+  }
+}
+
 class ExportPermissionsTest : public ::testing::TestWithParam<mode_t> {};
 
 mode_t ModeOf(const std::filesystem::path& path) {
@@ -196,6 +397,22 @@ TEST(ExportOwner, TheNewFileKeepsTheEarlierFilesOwnerAndGroup) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// An owner and a group of different numbers, so that neither can stand in for the other.
+TEST(ExportOwner, TheNewFileKeepsAnOwnerAndAGroupThatDiffer) {
+  const auto users = MadeTwoUsers();
+  if (!users) GTEST_SKIP() << "the test's two users could not be made: that needs root and useradd";
+  const unsigned owner = users->planter.uid;
+  const unsigned group = users->exporter.gid != owner ? users->exporter.gid : users->planter.gid;
+  ASSERT_NE(owner, group);
+  const TempDir dir;
+  const auto path = dir.Write("track.fb", kEarlier);
+  ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf(1)).ok());
+  const struct stat status = StatusOf(path);
+  EXPECT_EQ(status.st_uid, owner);
+  EXPECT_EQ(status.st_gid, group);
+}
+
 // A user who may write another's file, but not give a file away, replaces it with his own.
 TEST(ExportOwner, AnOwnerTheProcessMayNotGiveBecomesItsOwn) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can set up another user's file";
@@ -218,6 +435,108 @@ TEST(ExportOwner, AnOwnerTheProcessMayNotGiveBecomesItsOwn) {
   EXPECT_EQ(status.st_gid, testing::kNobody);
   EXPECT_EQ(status.st_mode & 07777, 0666u);
 }
+
+TEST(ExportPermissions, SetuidSetgidAndStickyAreDropped) {
+  const TempDir dir;
+  const auto path = dir.Write("track.fb", kEarlier);
+  ASSERT_EQ(chmod(path.c_str(), 07755), 0);
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), path, TableOf(1)).ok());
+  EXPECT_EQ(ModeOf(path), 0755u);
+}
+
+// What a shell command prints, or nothing when it fails.
+std::optional<std::string> Output(const std::string& command) {
+  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, got);
+  }
+  return pclose(pipe) == 0 ? std::optional(text) : std::nullopt;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The access list of a file as getfacl shows it, and every extended attribute as getfattr does.
+std::string AccessOf(const std::filesystem::path& path) {
+  return Output("getfacl --omit-header --absolute-names " + Quoted(path)).value_or("no getfacl") +
+         Output("getfattr --absolute-names --dump --match=- " + Quoted(path))
+             .value_or("no getfattr");
+}
+
+struct AccessListCase {
+  const char* name;
+  std::string folderSetup;  // commands on the folder, "%" for its path
+  std::string fileSetup;    // commands on the earlier file, "%" for its path
+  // The access of the new file, "%" for its path, where it is not the earlier file's.
+  std::string expected;
+  bool attributesFail = false;  // no extended attribute can be set
+};
+
+void PrintTo(const AccessListCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WithPath(std::string text, const std::filesystem::path& path) {
+  for (std::size_t at; (at = text.find('%')) != std::string::npos;) {
+    text.replace(at, 1, Quoted(path));
+  }
+  return text;
+}
+
+class ExportAccessListTest : public ::testing::TestWithParam<AccessListCase> {};
+
+// The new file gets the earlier file's access list and extended attributes; where none can be
+// set, its bits grant no one more than the list did.
+TEST_P(ExportAccessListTest, TheNewFileGrantsWhatTheEarlierOneDidAndNoMore) {
+  const AccessListCase& param = GetParam();
+  if (!Output("command -v setfacl && command -v setfattr && command -v getfattr")) {
+    GTEST_SKIP() << "setfacl, setfattr and getfattr are needed (Debian's acl and attr)";
+  }
+  const TempDir dir;
+  const auto folder = dir.Path() / "folder";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "track.fb";
+  if (!param.folderSetup.empty()) {
+    ASSERT_TRUE(Output(WithPath(param.folderSetup, folder)));
+  }
+  WriteBytes(path, kEarlier);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  if (!Output(WithPath(param.fileSetup, path))) {
+    GTEST_SKIP() << "the temporary folder's file system takes no access lists or attributes";
+  }
+  const std::string before = AccessOf(path);
+
+  const std::string reply = testing::InChildProcess([&]() -> std::string {
+    std::string why;
+    if (param.attributesFail && !testing::FailSystemCall(SYS_fsetxattr, EOPNOTSUPP, why)) {
+      return "skip: " + why;
+    }
+    const auto result = ExportFb(SystemFileAccess(), path, TableOf(1));
+    return result.ok() ? "exported" : FailureMessage(result.failure());
+  });
+  if (reply.starts_with("skip: ")) GTEST_SKIP() << reply;
+  ASSERT_EQ(reply, "exported");
+  EXPECT_EQ(ReadText(path), TextOf(1));
+  EXPECT_EQ(AccessOf(path), param.expected.empty() ? before : WithPath(param.expected, path));
+  EXPECT_EQ(dir.Names("folder"), std::vector<std::string>{"track.fb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportAccessListTest,
+    ::testing::Values(
+        AccessListCase{"ANamedUserAndAUserAttribute", "",
+                       "setfacl -m u:nobody:rw- % && setfattr -n user.origin -v track1 %"},
+        AccessListCase{"ANamedGroupAndMoreAttributes", "",
+                       "setfacl -m g:nogroup:rwx,o::--- % && setfattr -n user.a -v 1 % && "
+                       "setfattr -n user.b -v 0x00ff00 %"},
+        // The folder gives each new file an access list; the earlier file had its own taken away.
+        AccessListCase{"NoAccessListInAFolderThatGivesOne", "setfacl -d -m u:nobody:rwx %",
+                       "setfacl -b %"},
+        // The mask would grant the group writing, which the list's entry for the group did not.
+        AccessListCase{"WhereNoAttributeCanBeSet", "",
+                       "setfacl -m u:nobody:rw- % && setfattr -n user.origin -v track1 %",
+                       "user::rw-\ngroup::r--\nother::r--\n\n", true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Such a folder can be neither listed for stale temporary files nor opened to be flushed; the
 // export goes on without either.
@@ -329,6 +648,25 @@ TEST(ExportPipes, APipeWhoseReaderStopsEarlyFailsTheExportAndNotTheProgram) {
   EXPECT_EQ(result.failure().error, std::errc::broken_pipe);
   const std::string message = FailureMessage(result.failure());
   EXPECT_NE(message.find("stopped before it had taken everything"), std::string::npos) << message;
+}
+
+// A SIGPIPE that the thread held back before the export, pending when it began, is pending
+// still when it ends: the export takes only one that its own write raised.
+TEST(ExportPipes, ABrokenPipeSignalPendingBeforeTheExportStaysPending) {
+  const std::string reply = testing::InChildProcess([]() -> std::string {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    if (pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr) != 0 || raise(SIGPIPE) != 0) {
+      return "no signal held back";
+    }
+    const auto result = ExportFb(SystemFileAccess(), testing::kNullDevice, TableOf(3));
+    sigset_t pending;
+    sigpending(&pending);
+    return std::string(result.ok() ? "exported" : FailureMessage(result.failure())) +
+           (sigismember(&pending, SIGPIPE) == 1 ? ", pending" : ", taken");
+  });
+  EXPECT_EQ(reply, "exported, pending");
 }
 
 struct StandardOutputCase {

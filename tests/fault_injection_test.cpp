@@ -324,13 +324,14 @@ TEST(FaultInjection, AnExportWhoseTemporaryNameIsTakenDrawsAnother) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.fb"});
 }
 
-TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
+// A read of a file of `bytes` after a read of another file, with every fault at each call.
+void ReadWithEveryFault(const char* name, const std::vector<std::uint8_t>& bytes) {
   const TempDir dir;
   const auto first = dir.Write("first.3do", TrackObjectFile().FbBlock(SampleRecordWords(1)).bytes);
-  const auto path = dir.Write("track.3do", kOriginal);
+  const auto path = dir.Write("track.3do", bytes);
   FaultyFileAccess files;
   std::optional<FbWorkspace> workspace;
-  const Scenario scenario{"ReadFb",
+  const Scenario scenario{name,
                           [&] {
                             workspace.emplace(files);
                             ASSERT_TRUE(workspace->ReadFb(first).ok());
@@ -353,6 +354,21 @@ TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
                           },
                           {CallKind::Close}};
   RunWithEveryFault(files, scenario);
+}
+
+TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
+  constexpr std::size_t kFirstRead = FbScanOptions::kDefaultFirstReadWords * 4;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } files[] = {
+      {"ReadFb", kOriginal},
+      // The marker lies just below the scan's first read from the end, so that the record area
+      // is read on its own once the marker is found.
+      {"ReadFb of a block whose record area is read on its own",
+       TrackObjectFile().Fill(100).FbBlock(SampleRecordWords(3)).Fill(kFirstRead - 52).bytes},
+  };
+  for (const auto& file : files) ReadWithEveryFault(file.name, file.bytes);
 }
 
 TEST(FaultInjection, ATrackLengthLoadsOrStaysAsItWas) {

@@ -271,6 +271,30 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   EXPECT_EQ(stopping.reports.size(), 2U);
 }
 
+// The write scans as the read does, with the same reports, and a stop writes nothing.
+TEST(WriteFbBlock, ReportsProgressAsTheReadDoesAndWritesNothingWhenStopped) {
+  const TempDir dir;
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(64 * 4, 0);
+  const auto path = dir.Write("track.3do", image.bytes);
+  RecordingProgress reading(100);
+  const auto read = ReadFbBlock(SystemFileAccess(), path, {16, &reading});
+  ASSERT_TRUE(read.ok());
+  const std::vector<std::int32_t> words{1, 2, 3, 4};
+
+  RecordingProgress stopping(2);
+  const auto stopped = WriteFbBlock(SystemFileAccess(), path, read.value(), words, {16, &stopping});
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
+  EXPECT_EQ(stopping.reports.size(), 2U);
+  EXPECT_EQ(ReadBytes(path), image.bytes);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+
+  RecordingProgress writing(100);
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path, read.value(), words, {16, &writing}).ok());
+  EXPECT_EQ(writing.reports, reading.reports);
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().words, words);
+}
+
 // A file held in memory that remembers the reads made of it.
 class RecordingFile final : public OpenFile {
  public:
@@ -412,6 +436,16 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
       {"CutInsideTheArea", {original_.begin(), original_.begin() + 60}},
       {"CutBeforeTheMarker", {original_.begin(), original_.begin() + 30}},
       {"OtherTrackObjectFile", TrackObjectFile().FbBlock(Sequence(8, 7)).Fill(56).bytes},
+      // Another program put a marker and a usable count nearer the end, so that the next read
+      // would find its block: the block read is still there, word for word.
+      {"AnotherProgramsBlockAfterIt", ByteImage{original_}.FbBlock(kRecord).bytes},
+      {"AnotherProgramsMarkerInTheTail",
+       [&] {
+         auto b = original_;
+         WriteWord(&b[80], 16);
+         WriteWord(&b[84], 4);
+         return ByteImage{b}.Fill(8).bytes;
+       }()},
   };
   for (const auto& c : cases) {
     const FbBlock block = Read();

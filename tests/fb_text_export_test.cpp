@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
+#include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
+#include "workspace/failure_message.h"
 
 namespace kerbwise {
 namespace {
@@ -157,6 +160,35 @@ TEST(ExportFb, RemovesStaleTemporaryFilesOfItsOwnPatternOnly) {
 
 // However many temporary files lie in the folder, stale or still fresh, or left under the
 // names that earlier versions used, an export finds a name of its own.
+// Each temporary name is ".kerbwise-", sixteen hexadecimal digits drawn at random and ".tmp":
+// over 64 names, each of the sixteen digits shows (the chance that one of them does not, with
+// every digit drawn fairly, is below 1 in 10 to the power 27).
+TEST(ExportFb, TemporaryNamesTakeSixteenDigitsOfAllSixteenKinds) {
+  const TempDir dir;
+  const auto path = dir.Path() / "track.fb";
+  testing::FaultyFileAccess files;
+  std::set<std::string> names;
+  std::set<char> digits;
+  for (int exported = 0; exported < 64; ++exported) {
+    files.Arm({});
+    ASSERT_TRUE(ExportFb(files, path, TableOf({{"1", "2", "3", "4"}})).ok());
+    for (std::size_t call = 0; call < files.Calls().size(); ++call) {
+      const std::string name = PathText(files.CallPaths()[call].filename());
+      if (files.Calls()[call] != testing::CallKind::Open || !name.starts_with(".kerbwise-")) {
+        continue;
+      }
+      ASSERT_EQ(name.size(), 10 + 16 + 4u) << name;
+      ASSERT_TRUE(name.ends_with(".tmp")) << name;
+      const std::string drawn = name.substr(10, 16);
+      ASSERT_EQ(drawn.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+      digits.insert(drawn.begin(), drawn.end());
+      names.insert(name);
+    }
+  }
+  EXPECT_EQ(names.size(), 64u);
+  EXPECT_EQ(digits.size(), 16u);
+}
+
 TEST(ExportFb, ManyTemporaryFilesLeftInTheFolderDoNotStopAnExport) {
   const TempDir dir;
   const auto path = dir.Path() / "track.fb";

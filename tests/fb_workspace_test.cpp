@@ -96,6 +96,18 @@ TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
   EXPECT_EQ(workspace_.StoredBlock()->words, before.words);
 }
 
+// The window enables the write only after a read; the workspace refuses one before.
+TEST_F(FbWorkspaceTest, AWriteBeforeAnyReadIsRefusedAndTouchesNoFile) {
+  const auto path = WriteObjectFile("track.3do", SampleRecordWords(2));
+  const auto bytes = ReadBytes(path);
+  workspace_.Table().SetCell(1, 2, "7");
+  const Status written = workspace_.WriteFb(path);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure().kind, FailureKind::NoFbBlock);
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});
+}
+
 TEST_F(FbWorkspaceTest, AnotherTrackLengthChangesNoCell) {
   LoadLength(1000);
   ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(2))).ok());

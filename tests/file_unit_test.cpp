@@ -49,6 +49,11 @@ TEST(FileUnit, MetresToUnitsRoundHalfToEvenAndRefuseWhatDoesNotFit) {
       {12.4, 244094},
       {109092, 109092 * 19685},
       {-109092, -109092 * 19685},
+      // The lowest and the highest word, as near as metres come to them.
+      {std::numeric_limits<std::int32_t>::min() / 19685.0,
+       std::numeric_limits<std::int32_t>::min()},
+      {std::numeric_limits<std::int32_t>::max() / 19685.0,
+       std::numeric_limits<std::int32_t>::max()},
       {109093, std::nullopt},
       {-109093, std::nullopt},
       {1e300, std::nullopt},

@@ -122,5 +122,33 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
   }
 }
 
+// Before it writes, the write makes sure that the next read will find its block where the last
+// read did, by the read's own scan: for a file of the real shape, whose block ends near its
+// end, that is one read of the last 36 KiB, beside the read of the record area as it was.
+TEST(RecordAreaCalls, AWriteScansARealFileWithOneReadOfItsTail) {
+  using enum CallKind;
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::vector<std::int32_t> largest(8192, 19685);
+  const testing::TempDir dir;
+  const auto path = dir.Write("t.3do", testing::TrackObjectFile()
+                                           .Fill(kMiB - 4 - 8 - 4 * largest.size() - 64)
+                                           .FbBlock(largest)
+                                           .Fill(64)
+                                           .bytes);
+  const auto block = ReadFbBlock(SystemFileAccess(), path);
+  ASSERT_TRUE(block.ok());
+  FaultyFileAccess files;
+  files.Arm({});
+  ASSERT_TRUE(
+      WriteFbBlock(files, path, block.value(), std::vector(largest.size(), 7 * 19685)).ok());
+  std::vector<CallKind> calls;
+  for (std::size_t i = 0; i < files.Calls().size(); ++i) {
+    if (files.CallPaths()[i] == path) calls.push_back(files.Calls()[i]);
+  }
+  // The magic, the scan's read from the end, the record area and the word after it.
+  const std::vector<CallKind> expected{Open, Read, Size, Read, Read, Write, Flush, Close};
+  EXPECT_EQ(calls, expected);
+}
+
 }  // namespace
 }  // namespace kerbwise

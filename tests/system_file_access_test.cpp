@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "support/null_device.h"
@@ -108,6 +109,36 @@ TEST(SystemFileAccess, WritesIntoTheNullDeviceAndFlushesIt) {
   EXPECT_FALSE(WriteExactly(*device, 0, bytes));
   EXPECT_FALSE(device->Flush());
   EXPECT_FALSE(device->Close());
+}
+
+// The size that the open looked at stands only until the file is written to.
+TEST(SystemFileAccess, TheSizeAfterAWriteIsTheFilesSizeThen) {
+  const TempDir dir;
+  const std::vector<std::uint8_t> two{'a', 'b'};
+  const struct {
+    const char* name;
+    OpenMode mode;
+    std::function<std::error_code(OpenFile&)> write;
+    std::uint64_t size;
+  } cases[] = {
+      {"a write at a place past the end", OpenMode::ReadWrite,
+       [&](OpenFile& file) { return WriteExactly(file, 10, two); }, 12},
+      {"a write in order into a new file", OpenMode::CreateNew,
+       [&](OpenFile& file) { return WriteInOrder(file, two); }, 2},
+  };
+  for (const auto& c : cases) {
+    const auto path = dir.Path() / "sized.3do";
+    std::filesystem::remove(path);
+    if (c.mode != OpenMode::CreateNew) testing::WriteBytes(path, {'4', 'O', 'D', '3'});
+    std::unique_ptr<OpenFile> file;
+    ASSERT_FALSE(SystemFileAccess().Open(path, c.mode, file)) << c.name;
+    std::uint64_t size = 0;
+    ASSERT_FALSE(file->Size(size));
+    ASSERT_FALSE(c.write(*file)) << c.name;
+    ASSERT_FALSE(file->Size(size));
+    EXPECT_EQ(size, c.size) << c.name;
+    EXPECT_FALSE(file->Close());
+  }
 }
 
 TEST(SystemFileAccess, RenameReplacesTheTarget) {

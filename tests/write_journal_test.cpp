@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "common/crc32.h"
 #include "support/byte_image.h"
+#include "support/faulty_file_access.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
@@ -17,6 +19,8 @@
 namespace kerbwise {
 namespace {
 
+using testing::ByteImage;
+using testing::CallKind;
 using testing::CutShortWrite;
 using testing::ReadBytes;
 using testing::SampleRecordWords;
@@ -86,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"FourByteCharacters", u8"a" + Repeated(u8"𝄞", 150) + u8".3do",
                                true}),
     [](const auto& test) { return test.param.name; });
+
+// The eight digits of a name too long to keep whole are the CRC-32 of the whole name, as the
+// system stores its units, in hexadecimal.
+TEST(JournalName, TheTagOfALongNameIsTheCrcOfTheWholeName) {
+  const std::filesystem::path file(Repeated(u8"d", 251) + u8".3do");
+  const auto& units = file.native();
+  const std::uint32_t crc = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(units.data()),
+                                            units.size() * sizeof(units[0])));
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(crc));
+  const std::string name = PathText(WriteJournalPath(file).filename());
+  EXPECT_TRUE(name.ends_with(digits + kSuffix)) << name << " lacks " << digits;
+}
 
 TEST(JournalName, TwoLongNamesThatBeginAlikeGetJournalsOfTheirOwn) {
   const std::u8string start = Repeated(u8"c", 250);
@@ -332,6 +349,229 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierJournalTest,
                                                },
                                                false}),
                          [](const auto& test) { return test.param.name; });
+
+// A journal with a valid checksum, made from the journal's layout as a journal that no write of
+// this program to this file made could be, beside a file that holds the journal's new first
+// word and its old words after it, or `leftWords`: the mixture a write cut short leaves.
+struct PlantedJournal {
+  const char* name;
+  Bytes before;  // the file as the journal says it was
+  std::uint64_t dataPos;
+  std::vector<std::int32_t> newWords;
+  bool applied = false;       // the read completes the write
+  std::size_t strayByte = 0;  // a byte of the area that is neither old nor new, 0 for none
+  std::vector<std::int32_t> leftWords = {};  // the area as the file holds it, if not as above
+};
+
+void PrintTo(const PlantedJournal& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::int32_t> WordsAt(const Bytes& bytes, std::size_t at, std::size_t count) {
+  std::vector<std::int32_t> words(count);
+  for (std::size_t i = 0; i < count; ++i) words[i] = ReadWord(&bytes[at + 4 * i]);
+  return words;
+}
+
+// `bytes` with the words at `at` replaced by `words`.
+Bytes Put(Bytes bytes, std::size_t at, const std::vector<std::int32_t>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&bytes[at + 4 * i], words[i]);
+  return bytes;
+}
+
+Bytes JournalOf(const PlantedJournal& c) {
+  ByteImage journal = ByteImage{}.Text("KBWJ").Word(1);
+  for (const std::uint64_t wide : {std::uint64_t{c.before.size()}, c.dataPos}) {
+    journal.Word(static_cast<std::int32_t>(wide & 0xFFFFFFFFU))
+        .Word(static_cast<std::int32_t>(wide >> 32U));
+  }
+  journal.Word(static_cast<std::int32_t>(c.newWords.size()))
+      .Words(WordsAt(c.before, c.dataPos, c.newWords.size()))
+      .Words(c.newWords);
+  return journal.Word(static_cast<std::int32_t>(Crc32(journal.bytes))).bytes;
+}
+
+class PlantedJournalTest : public ::testing::TestWithParam<PlantedJournal> {};
+
+TEST_P(PlantedJournalTest, IsAppliedOnlyWhereAWriteOfTheFilesBlockLeftIt) {
+  const PlantedJournal& param = GetParam();
+  const TempDir dir;
+  Bytes left = param.leftWords.empty() ? Put(param.before, param.dataPos, {param.newWords[0]})
+                                       : Put(param.before, param.dataPos, param.leftWords);
+  if (param.strayByte != 0) {
+    const Bytes meant = Put(param.before, param.dataPos, param.newWords);
+    std::uint8_t& byte = left[param.strayByte];
+    while (byte == param.before[param.strayByte] || byte == meant[param.strayByte]) ++byte;
+  }
+  const auto file = dir.Write("track.3do", left);
+  const auto journalPath = WriteJournalPath(file);
+  WriteBytes(journalPath, JournalOf(param));
+
+  FbWorkspace workspace;
+  const auto read = workspace.ReadFb(file);
+  if (param.applied) {
+    ASSERT_TRUE(read.ok()) << FailureMessage(read.failure());
+    EXPECT_TRUE(read.value().completedInterruptedWrite);
+    EXPECT_EQ(ReadBytes(file), Put(param.before, param.dataPos, param.newWords));
+    EXPECT_EQ(workspace.StoredBlock()->place.FbDataPos, param.dataPos);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+    return;
+  }
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, FailureKind::JournalMismatch);
+  EXPECT_NE(FailureMessage(read.failure()).find("delete the journal"), std::string::npos);
+  EXPECT_EQ(ReadBytes(file), left);
+  EXPECT_EQ(ReadBytes(journalPath), JournalOf(param));
+  EXPECT_FALSE(workspace.StoredBlock());
+}
+
+std::vector<std::int32_t> Plus(std::vector<std::int32_t> words, std::int32_t added) {
+  for (auto& word : words) word += added;
+  return words;
+}
+
+std::vector<std::int32_t> With(std::vector<std::int32_t> words, std::size_t at,
+                               std::initializer_list<std::int32_t> set) {
+  std::copy(set.begin(), set.end(), words.begin() + static_cast<std::ptrdiff_t>(at));
+  return words;
+}
+
+const std::vector<std::int32_t> kFourWords{101, 102, 103, 104};
+// Four words at 24 to 39, after a word 16 and a usable count 4 in a part of the file that is
+// never interpreted; the block follows, its record area at 56.
+const Bytes kPairBeforeTheBlock =
+    TrackObjectFile().Fill(12).Word(16).Word(4).Words(kFourWords).Fill(8).FbBlock(kOldWords).bytes;
+// The block's area at 24 to 71, then a word 16 with the count 6, which starts no block, and
+// six words at 80.
+const Bytes kRejectedPairAfterTheBlock =
+    TrackObjectFile().Fill(12).FbBlock(kOldWords).Word(16).Word(6).Words({1, 2, 3, 4, 5, 6}).bytes;
+// A word 16 and the count 8 at 8 and 12, four words, then the block's marker at 32, so that
+// eight words from 16 on run over the marker and the count.
+const Bytes kBlockInsideAnArea =
+    TrackObjectFile().Fill(4).Word(16).Word(8).Words(kFourWords).FbBlock(kOldWords).bytes;
+// A block of four records, whose count is 16, at 24 to 87.
+const Bytes kFourRecords = TrackObjectFile().Fill(12).FbBlock(SampleRecordWords(4)).Fill(12).bytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedJournalTest,
+    ::testing::Values(
+        PlantedJournal{"CutShortWriteOfTheBlock", kOld, 24, NewWords(), true},
+        // The old words, then the new ones: the old 16 and the new 4 side by side would be
+        // found as a block by a scan of the file as it is, but the write began on the old area
+        // and ends with the new one, in both of which the block is where the journal says.
+        PlantedJournal{"CutShortWithAMarkerAndACountOfTwoWrites",
+                       TrackObjectFile().Fill(12).FbBlock({1, 2, 16, 6, 5, 6, 7, 8}).Fill(12).bytes,
+                       24,
+                       {11, 12, 13, 4, 15, 17, 18, 19},
+                       true,
+                       0,
+                       {1, 2, 16, 4, 15, 17, 18, 19}},
+        PlantedJournal{"AtAPairThatStartsNoBlock", kPairBeforeTheBlock, 24, {7, 8, 9, 10}},
+        PlantedJournal{"AtTheRejectedPairJustAfterTheBlock",
+                       kRejectedPairAfterTheBlock,
+                       80,
+                       {7, 8, 9, 10, 11, 12}},
+        PlantedJournal{"OverTheBlocksMarker", kBlockInsideAnArea, 16,
+                       Plus(WordsAt(kBlockInsideAnArea, 16, 8), 1000)},
+        PlantedJournal{"NewAreaPlantsAMarkerAndACount", kOld, 24, With(NewWords(), 4, {16, 4})},
+        PlantedJournal{"NewAreaMakesTheCountOfFourRecordsAMarker", kFourRecords, 24,
+                       With(Plus(SampleRecordWords(4), 19685), 0, {8})},
+        PlantedJournal{"NotATrackObjectFile", Put(kOld, 0, {0x34444F34}), 24, NewWords()},  // 4OD4
+        PlantedJournal{"AByteNeitherOldNorNew", kOld, 24, NewWords(), false, 70}),
+    [](const auto& test) { return test.param.name; });
+
+// Write 111, keep a copy of the file, write 222, then a write of 333 that a crash cuts short
+// before the record area is touched; the copy is put back. The journal's write neither began
+// nor finished on the file as it is now: the read refuses it rather than undo the copy, and
+// once the journal is deleted, as the message says, the file reads as the copy.
+TEST(WriteJournal, ACopyPutBackAfterAWriteCutShortIsNotOverwritten) {
+  const TempDir dir;
+  const auto file = dir.Write("track.3do", kOld);
+  const auto all = [](int metres) {
+    return std::vector<std::int32_t>(kOldWords.size(), metres * 19685);
+  };
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), file, ReadFbBlock(SystemFileAccess(), file).value(),
+                           all(111))
+                  .ok());
+  const Bytes copy = ReadBytes(file);
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), file, ReadFbBlock(SystemFileAccess(), file).value(),
+                           all(222))
+                  .ok());
+  CutShortWrite(file, all(333), 0);
+  const Bytes journal = ReadBytes(WriteJournalPath(file));
+  WriteBytes(file, copy);
+
+  FbWorkspace workspace;
+  const auto read = workspace.ReadFb(file);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, FailureKind::JournalMismatch);
+  const std::string message = FailureMessage(read.failure());
+  EXPECT_NE(message.find("neither the file nor the journal was changed"), std::string::npos)
+      << message;
+  EXPECT_EQ(ReadBytes(file), copy);
+  EXPECT_EQ(ReadBytes(WriteJournalPath(file)), journal);
+
+  std::filesystem::remove(WriteJournalPath(file));
+  ASSERT_TRUE(workspace.ReadFb(file).ok());
+  EXPECT_EQ(workspace.StoredBlock()->words, all(111));
+}
+
+struct CompletionFault {
+  const char* name;
+  CallKind kind;  // of a call on the track object file
+  int nth;        // which of the calls of that kind, from 1
+  FailureKind failure;
+};
+
+void PrintTo(const CompletionFault& c, std::ostream* out) { *out << c.name; }
+
+class CompletionFaultTest : public ::testing::TestWithParam<CompletionFault> {};
+
+// A read that would complete a write cut short, with one call on the track object file
+// failing: the read fails with the system's error, the journal stays as it was, and the next
+// read settles it.
+TEST_P(CompletionFaultTest, FailsTheReadAndKeepsTheJournal) {
+  const CompletionFault& param = GetParam();
+  const TempDir dir;
+  const Layout layout = CutShortIn(dir, 4);
+  const Bytes left = ReadBytes(layout.file);
+  const Bytes journal = ReadBytes(layout.journal);
+  testing::FaultyFileAccess files;
+
+  // A clean read of the same files first, to find the call.
+  files.Arm({});
+  ASSERT_TRUE(FbWorkspace(files).ReadFb(layout.file).ok());
+  int call = 0;
+  for (int seen = 0; call < static_cast<int>(files.Calls().size()) && seen < param.nth; ++call) {
+    seen += files.Calls()[call] == param.kind && files.CallPaths()[call] == layout.file;
+  }
+  ASSERT_EQ(files.Calls()[call - 1], param.kind);
+  WriteBytes(layout.file, left);
+  WriteBytes(layout.journal, journal);
+
+  files.Arm({call, testing::FaultEffect::Error, std::errc::io_error});
+  const auto read = FbWorkspace(files).ReadFb(layout.file);
+  ASSERT_EQ(files.Hit(), param.kind);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, param.failure);
+  EXPECT_EQ(read.failure().error, std::errc::io_error);
+  ASSERT_TRUE(std::filesystem::exists(layout.journal));
+  EXPECT_EQ(ReadBytes(layout.journal), journal);
+
+  // The write, or the read after a write whose flush failed, finds the new area and clears the
+  // journal.
+  ASSERT_TRUE(FbWorkspace().ReadFb(layout.file).ok());
+  EXPECT_EQ(ReadBytes(layout.file), TrackObjectFile().Fill(12).FbBlock(NewWords()).Fill(12).bytes);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompletionFaultTest,
+    ::testing::Values(
+        // The first read is of the magic.
+        CompletionFault{"ReadOfTheBlock", CallKind::Read, 2, FailureKind::CannotRead},
+        CompletionFault{"WriteOfTheArea", CallKind::Write, 1, FailureKind::CannotFinishWrite},
+        CompletionFault{"FlushOfTheArea", CallKind::Flush, 1, FailureKind::CannotFinishWrite},
+        CompletionFault{"CloseAfterTheWrite", CallKind::Close, 1, FailureKind::CannotFinishWrite}),
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace kerbwise

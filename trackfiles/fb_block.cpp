@@ -14,7 +14,6 @@
 namespace kerbwise {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
 // The count follows the marker, and the record area the count.
 constexpr std::uint64_t kHeaderBytes = std::uint64_t{2} * kWordSize;
 
@@ -71,45 +70,6 @@ std::optional<Failure> OpenTrackObjectFile(FileAccess& files, const std::filesys
     return Failure{FailureKind::NotTrackObjectFile, path};
   }
   return std::nullopt;
-}
-
-// Whether the scan back from the end of a file of `size` bytes would meet another usable block
-// first, once `words` were written over the record area at `place`: a word 16 of the area
-// followed by a usable count, in the area or in `after`, the word after the area if the file
-// holds one; or, for a block of four records, its count 16 followed by a first word that is a
-// usable count. The bytes after the area are as they were when the block was found, and
-// started no usable block then. The failure names the word that would be taken for the marker
-// or the count by its record, from 1, and its place in the record, 0 to 3.
-std::optional<Failure> PlantedBlock(const std::filesystem::path& path, const FbBlockPlace& place,
-                                    std::span<const std::int32_t> words,
-                                    std::optional<std::int32_t> after, std::uint64_t size) {
-  const auto naming = [&](std::size_t word, FailureKind kind, std::int32_t count) {
-    return Failure{kind,
-                   path,
-                   {},
-                   static_cast<int>(word / kWordsPerRecord) + 1,
-                   static_cast<int>(word % kWordsPerRecord),
-                   {},
-                   count};
-  };
-  for (std::size_t i = words.size(); i-- > 0;) {
-    const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
-    const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kHeaderBytes;
-    if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
-      return naming(i, FailureKind::FalseFbMarker, *count);
-    }
-  }
-  if (place.FbWordCount == kFbMarker &&
-      IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
-    return naming(0, FailureKind::FalseFbCount, words[0]);
-  }
-  return std::nullopt;
-}
-
-std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
-  std::vector<std::int32_t> words(bytes.size() / kWordSize);
-  for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
-  return words;
 }
 
 // The words of the scan's reads, held as 32-bit integers so that they lie aligned for the
@@ -254,6 +214,40 @@ std::error_code make_error_code(FbCountError error) {
   return {static_cast<int>(error), FbCountCategory()};
 }
 
+// The bytes after the area are as they were when the scan found the block, and started no
+// usable block then, so only the words of the area and the word after it can start one.
+std::optional<Failure> PlantedFbBlock(const std::filesystem::path& path, const FbBlockPlace& place,
+                                      std::span<const std::int32_t> words,
+                                      std::optional<std::int32_t> after, std::uint64_t size) {
+  const auto naming = [&](std::size_t word, FailureKind kind, std::int32_t count) {
+    return Failure{kind,
+                   path,
+                   {},
+                   static_cast<int>(word / kWordsPerRecord) + 1,
+                   static_cast<int>(word % kWordsPerRecord),
+                   {},
+                   count};
+  };
+  for (std::size_t i = words.size(); i-- > 0;) {
+    const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
+    const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kHeaderBytes;
+    if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
+      return naming(i, FailureKind::FalseFbMarker, *count);
+    }
+  }
+  if (place.FbWordCount == kFbMarker &&
+      IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
+    return naming(0, FailureKind::FalseFbCount, words[0]);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes) {
+  std::vector<std::int32_t> words(bytes.size() / kWordSize);
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
+  return words;
+}
+
 std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options) {
   found = {};
@@ -298,6 +292,19 @@ std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
   return {};
 }
 
+std::error_code ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBlockPlace& place,
+                                 bool& found, const FbScanOptions& options) {
+  FbScan scan;
+  const std::error_code error = FindFbBlock(file, size, scan, options);
+  found = !error && scan.place == place;
+  return error;
+}
+
+Failure ScanFailure(const std::filesystem::path& path, std::error_code error) {
+  if (error == FileAccessError::ScanCancelled) return Failure{FailureKind::Cancelled, path};
+  return Failure{FailureKind::CannotRead, path, error};
+}
+
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
                             const FbScanOptions& options) {
   std::unique_ptr<OpenFile> file;
@@ -307,8 +314,7 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
   FbScan found;
   std::error_code error = file->Size(size);
   if (!error) error = FindFbBlock(*file, size, found, options);
-  if (error == FileAccessError::ScanCancelled) return Failure{FailureKind::Cancelled, path};
-  if (error) return Failure{FailureKind::CannotRead, path, error};
+  if (error) return ScanFailure(path, error);
   if (!found.place) {
     if (!found.nearestRejected) return Failure{FailureKind::NoFbBlock, path};
     const FbRejectedMarker& rejected = *found.nearestRejected;
@@ -327,37 +333,38 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
 }
 
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words) {
+                    std::span<const std::int32_t> words, const FbScanOptions& options) {
   assert(words.size() == stored.words.size());
   std::unique_ptr<OpenFile> file;
   if (auto failure = OpenTrackObjectFile(files, path, OpenMode::ReadWrite, file)) return *failure;
 
-  // The marker, the count and the record area must be exactly as last read or written here.
+  // The scan of the file as it stands must find the block where the last read or write found
+  // it, so that no other program's marker nearer the end would make the next read find
+  // another; then its record area must be exactly as it was.
   const FbBlockPlace& place = stored.place;
   std::uint64_t size = 0;
   if (const auto error = file->Size(size)) return Failure{FailureKind::CannotRead, path, error};
-  if (place.FbDataPos < kHeaderBytes || !IsUsableCount(place.FbWordCount, place.FbDataPos, size)) {
-    return Failure{FailureKind::BlockChanged, path};
+  bool foundThere = false;
+  if (const auto error = ScanFindsBlockAt(*file, size, place, foundThere, options)) {
+    return ScanFailure(path, error);
   }
+  if (!foundThere) return Failure{FailureKind::BlockChanged, path};
   // Read with the word after the area, where the file holds one, for the check below.
   const std::uint64_t areaBytes = stored.words.size() * kWordSize;
   const bool wordAfter = place.FbDataPos + areaBytes + kWordSize <= size;
-  std::vector<std::uint8_t> onDisk(kHeaderBytes + areaBytes + (wordAfter ? kWordSize : 0));
-  if (const auto error = ReadExactly(*file, place.FbDataPos - kHeaderBytes, onDisk)) {
+  std::vector<std::uint8_t> onDisk(areaBytes + (wordAfter ? kWordSize : 0));
+  if (const auto error = ReadExactly(*file, place.FbDataPos, onDisk)) {
     return Failure{FailureKind::CannotRead, path, error};
   }
-  if (ReadWord(onDisk.data()) != kFbMarker || ReadWord(&onDisk[kWordSize]) != place.FbWordCount ||
-      WordsOf(std::span(onDisk).subspan(kHeaderBytes, areaBytes)) != stored.words) {
-    return Failure{FailureKind::BlockChanged, path};
-  }
+  const std::span oldArea = std::span(onDisk).first(areaBytes);
+  if (WordsOf(oldArea) != stored.words) return Failure{FailureKind::BlockChanged, path};
   std::optional<std::int32_t> after;
-  if (wordAfter) after = ReadWord(&onDisk[kHeaderBytes + areaBytes]);
-  if (auto planted = PlantedBlock(path, place, words, after, size)) return *planted;
+  if (wordAfter) after = ReadWord(&onDisk[areaBytes]);
+  if (auto planted = PlantedFbBlock(path, place, words, after, size)) return *planted;
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
-  const auto journal = PutWriteJournal(
-      files, path, {size, place, std::span(onDisk).subspan(kHeaderBytes, areaBytes), area});
+  const auto journal = PutWriteJournal(files, path, {size, place, oldArea, area});
   if (!journal.ok()) return journal.failure();
   std::error_code error = WriteExactly(*file, place.FbDataPos, area);
   if (!error) error = file->Flush();

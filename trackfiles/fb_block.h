@@ -13,6 +13,7 @@
 
 namespace kerbwise {
 
+constexpr std::array<std::uint8_t, 4> kTrackObjectMagic{'4', 'O', 'D', '3'};
 constexpr std::int32_t kFbMarker = 16;
 constexpr std::int32_t kMaxFbWordCount = 8192;
 constexpr int kWordsPerRecord = 4;
@@ -24,6 +25,8 @@ constexpr std::array<int, kWordsPerRecord> kRecordWordOfValue{0, 2, 1, 3};
 struct FbBlockPlace {
   std::uint64_t FbDataPos = 0;
   std::int32_t FbWordCount = 0;
+
+  bool operator==(const FbBlockPlace&) const = default;
 };
 
 // An FB block as stored: its place and its record area word for word, in file order.
@@ -101,6 +104,30 @@ struct FbScan {
 std::error_code FindFbBlock(OpenFile& file, std::uint64_t size, FbScan& found,
                             const FbScanOptions& options = {});
 
+// Whether the scan of a file of `size` bytes, as FindFbBlock makes it, finds the FB block at
+// `place`: the block nearest the end, with that count. The error is a read error, or
+// ScanCancelled when the progress said stop.
+std::error_code ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBlockPlace& place,
+                                 bool& found, const FbScanOptions& options = {});
+
+// The failure of a scan of the file at `path` that gave `error`: Cancelled when its progress
+// said stop, CannotRead otherwise.
+Failure ScanFailure(const std::filesystem::path& path, std::error_code error);
+
+// Whether the scan back from the end of a file of `size` bytes would meet another usable block
+// first, once `words` were written over the record area at `place`, where the scan finds the
+// block now: a word 16 of the area followed by a usable count, in the area or in `after`, the
+// word after the area if the file holds one; or, for a block of four records, its count 16
+// followed by a first word that is a usable count. FalseFbMarker or FalseFbCount then name the
+// word that would be taken for the marker or the count by its record, from 1, in `row`, and
+// its place in the record, 0 to 3, in `column`, with the other block's count.
+std::optional<Failure> PlantedFbBlock(const std::filesystem::path& path, const FbBlockPlace& place,
+                                      std::span<const std::int32_t> words,
+                                      std::optional<std::int32_t> after, std::uint64_t size);
+
+// The words of `bytes`, stored as the file stores them.
+std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes);
+
 // Reads the FB block of a track object file; the file is only read. Fails with
 // NotTrackObjectFile when the file does not start with "4OD3", CannotOpen, CannotRead,
 // Cancelled when the scan's progress said stop, or NoFbBlock, whose error and count then say
@@ -109,18 +136,16 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
                             const FbScanOptions& options = {});
 
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
-// Before writing it checks the magic (NotTrackObjectFile), that the marker, the count and the
-// record area in the file are still exactly `stored` (BlockChanged otherwise), and that the
-// next read will find the block where it is: a word of `words` that the scan back from the end
-// would take for the marker of a usable block gives FalseFbMarker, and a first word that would
-// be the usable count after the count 16 of a block of four records gives FalseFbCount. Those
-// failures name the word by its record, from 1, in `row`, and its place in the record, 0 to 3
-// in file order, in `column`, with the other block's count. Nothing is written when a check
-// fails. A journal beside the file covers the write itself (see write_journal.h):
-// JournalInTheWay, with nothing written, when an earlier write's journal stands in its way.
-// `words` must hold stored.place.FbWordCount words.
+// Before writing it checks the magic (NotTrackObjectFile), that the scan of the file as it
+// stands finds the block at the place and with the count of `stored`, and that the record
+// area there is still exactly `stored` (BlockChanged otherwise; Cancelled when the scan's
+// progress said stop), and that the next read will find the block there again (see
+// PlantedFbBlock: FalseFbMarker, FalseFbCount). Nothing is written when a check fails. A
+// journal beside the file covers the write itself (see write_journal.h): JournalInTheWay,
+// with nothing written, when an earlier write's journal stands in its way. `words` must hold
+// stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words);
+                    std::span<const std::int32_t> words, const FbScanOptions& options = {});
 
 }  // namespace kerbwise
 

@@ -18,6 +18,12 @@ class FileAccessCategoryImpl : public std::error_category {
         return "the system accepted no more bytes";
       case FileAccessError::ScanCancelled:
         return "the scan was stopped";
+      case FileAccessError::UntrustedLink:
+        return "a symbolic link on the way belongs to another user, in a folder that anyone may "
+               "write into";
+      case FileAccessError::PathChanged:
+        return "a symbolic link on the way to it, or the file itself, was changed by another "
+               "program while the text was being saved";
     }
     return "unknown error";
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -29,13 +30,34 @@ enum class PathKind {
   Other,   // anything else, such as a disk or a socket
 };
 
-// Who may use a file. POSIX systems keep its permission bits, its owner and its group. Windows
-// keeps access lists instead, which a new file takes from its folder by itself; there all three
-// read as 0 and setting them does nothing.
+// A name and a value that a file carries beside its content.
+struct ExtendedAttribute {
+  std::string name;
+  std::vector<std::uint8_t> value;
+};
+
+// Who may use a file. POSIX systems keep its permission bits, its owner and its group, and its
+// extended attributes, among which its access list, where it has one beyond the bits
+// ("system.posix_acl_access"). Windows keeps access lists of its own instead, which a new file
+// takes from its folder by itself; there all of them read as 0 or empty and setting them does
+// nothing.
 struct FilePermissions {
-  std::uint32_t mode = 0;  // the permission bits, 0777 at most
+  // The permission bits, 0777 at most: setuid, setgid and sticky are left out. Those of a file
+  // with an access list grant the file's group no more than the list does, though its mode's
+  // group bits show the list's mask, which may grant more than the list's entry for the group.
+  std::uint32_t mode = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  std::vector<ExtendedAttribute> attributes;
+};
+
+// Where a path leads once its symbolic links are followed.
+struct ResolvedPath {
+  // The path with every link on it followed; for UntrustedLink, the link that was not.
+  std::filesystem::path target;
+  // For UntrustedLink, the name of that link's owner, or the owner's number where the system
+  // knows no name for it.
+  std::string linkOwner;
 };
 
 // A regular file found in a folder.
@@ -65,8 +87,11 @@ class OpenFile {
   // gives EPIPE.
   virtual std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) = 0;
   virtual std::error_code Permissions(FilePermissions& permissions) = 0;
-  // Gives the file these permission bits, and the owner and group where the process may give
-  // them: an owner or a group it may not give stays as it was, with no error.
+  // Gives the file the owner and group where the process may give them, then these permission
+  // bits, then the extended attributes that the process may set: an owner, a group or an
+  // attribute it may not give stays as it was, with no error. A file given no access list keeps
+  // none, not even one its folder gave it as a new file; one whose list cannot be set keeps the
+  // bits, which grant no one more than the list did.
   virtual std::error_code SetPermissions(const FilePermissions& permissions) = 0;
   // Makes what was written durable on the storage.
   virtual std::error_code Flush() = 0;
@@ -88,11 +113,16 @@ class FileAccess {
   virtual std::error_code Open(const std::filesystem::path& path, OpenMode mode,
                                std::unique_ptr<OpenFile>& file) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
-  // Where a symbolic link at `path` leads, through further links to the end, whether or not
-  // anything is there yet; `path` itself when it is no link. Windows follows a link only to
-  // something that exists, and gives the error otherwise.
+  // Where `path` leads, whether or not anything is there yet, once the symbolic links on it
+  // are followed, through further links to the end. On POSIX systems every link on the way is
+  // followed, the path's folders included, and the target is absolute; a link is followed only
+  // where it may be trusted, as Linux's fs.protected_symlinks has it: in a folder that is
+  // sticky and that others may write into, only a link of the user's own or of the folder's
+  // owner; any other gives UntrustedLink. Windows follows a link at the end of the path only,
+  // to something that exists, gives the error otherwise, and gives `path` itself when it is
+  // no link.
   virtual std::error_code ResolveLink(const std::filesystem::path& path,
-                                      std::filesystem::path& target) = 0;
+                                      ResolvedPath& resolved) = 0;
   // The regular files in `folder` whose names begin with `prefix` (ASCII), with the time each
   // was last written.
   virtual std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
@@ -115,6 +145,8 @@ enum class FileAccessError {
   EndOfFile,
   WriteStalled,
   ScanCancelled,
+  UntrustedLink,  // a symbolic link that another user may have put on the way
+  PathChanged,    // a link on the way, or the file at the end, changed while it was worked on
 };
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);

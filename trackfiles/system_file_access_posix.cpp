@@ -1,12 +1,21 @@
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "trackfiles/file_access.h"
 
@@ -53,6 +62,89 @@ class BrokenPipeSignalHeld {
   sigset_t previous_{};
   bool wasPending_ = false;
 };
+
+// The extended attribute that holds a file's access list, where it has one beyond the bits.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+bool HasAccessList(const std::vector<ExtendedAttribute>& attributes) {
+  return std::any_of(attributes.begin(), attributes.end(), [](const ExtendedAttribute& attribute) {
+    return attribute.name == kAccessList;
+  });
+}
+
+// Gives `size` the size a call of `read` needs, then makes that call into `bytes`; the attributes
+// of a file may change between the two calls, so they are tried again then.
+template <typename Read>
+std::error_code ReadSized(std::vector<char>& bytes, Read read) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return LastError();
+    bytes.resize(static_cast<std::size_t>(size));
+    const ssize_t got = read(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return {};
+    }
+    if (errno != ERANGE) return LastError();
+  }
+  return std::make_error_code(std::errc::result_out_of_range);
+}
+
+// Every extended attribute of the open file that the process may read. A file system that keeps
+// none gives none.
+std::error_code ReadAttributes(int descriptor, std::vector<ExtendedAttribute>& attributes) {
+  std::vector<char> names;
+  std::error_code error = ReadSized(names, [descriptor](char* bytes, std::size_t size) {
+    return flistxattr(descriptor, bytes, size);
+  });
+  if (error == std::errc::not_supported) return {};
+  if (error) return error;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+    const char* name = &names[at];
+    std::vector<char> value;
+    error = ReadSized(value, [descriptor, name](char* bytes, std::size_t size) {
+      return fgetxattr(descriptor, name, bytes, size);
+    });
+    // One removed since the list was made, or that the process may not read, is left out.
+    if (error == std::errc::no_message_available || error == std::errc::permission_denied) {
+      continue;
+    }
+    if (error) return error;
+    attributes.push_back({name, {value.begin(), value.end()}});
+  }
+  return {};
+}
+
+// The permissions that an access list entry grants, as the three bits of a mode.
+std::uint32_t BitsOf(acl_entry_t entry) {
+  acl_permset_t granted = nullptr;
+  if (acl_get_permset(entry, &granted) != 0) return 0;
+  return (acl_get_perm(granted, ACL_READ) == 1 ? 04U : 0U) |
+         (acl_get_perm(granted, ACL_WRITE) == 1 ? 02U : 0U) |
+         (acl_get_perm(granted, ACL_EXECUTE) == 1 ? 01U : 0U);
+}
+
+// Lowers the group bits of the mode of an open file with an access list to what the list grants
+// the file's group: the mode shows the list's mask there, which bounds what the list grants
+// other users and groups but may be more than it grants the group, so that the bits alone,
+// should the list be lost, never grant anyone more than the list did.
+std::error_code LowerGroupBits(int descriptor, std::uint32_t& mode) {
+  const std::unique_ptr<std::remove_pointer_t<acl_t>, decltype(&acl_free)> list(
+      acl_get_fd(descriptor), &acl_free);
+  if (list == nullptr) return LastError();
+  std::uint32_t group = 07;
+  std::uint32_t mask = 07;
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(list.get(), which, &entry) == 1;
+       which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (acl_get_tag_type(entry, &tag) != 0) continue;
+    if (tag == ACL_GROUP_OBJ) group = BitsOf(entry);
+    if (tag == ACL_MASK) mask = BitsOf(entry);
+  }
+  mode = (mode & ~070U) | ((group & mask) << 3U);
+  return {};
+}
 
 class PosixFile final : public OpenFile {
  public:
@@ -110,7 +202,12 @@ class PosixFile final : public OpenFile {
   std::error_code Permissions(FilePermissions& permissions) override {
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
-    permissions = {static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid};
+    permissions = {
+        static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid, {}};
+    if (const auto error = ReadAttributes(descriptor_, permissions.attributes)) return error;
+    if (HasAccessList(permissions.attributes)) {
+      return LowerGroupBits(descriptor_, permissions.mode);
+    }
     return {};
   }
 
@@ -124,6 +221,14 @@ class PosixFile final : public OpenFile {
       }
     }
     if (fchmod(descriptor_, permissions.mode) != 0) return LastError();
+    // Then the attributes, the access list among them, which sets the group bits to its mask
+    // again. One that the process may not set, or that the file system takes no part of, is
+    // left out.
+    for (const ExtendedAttribute& attribute : permissions.attributes) {
+      fsetxattr(descriptor_, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
+                0);
+    }
+    if (!HasAccessList(permissions.attributes)) fremovexattr(descriptor_, kAccessList);
     return {};
   }
 
@@ -174,6 +279,27 @@ bool IgnoresNonBlocking(const struct stat& status) {
 #endif
 }
 
+// Whether a symbolic link owned by `owner` in `folder` may be followed: in a folder that is
+// sticky and that others may write into, where anyone may make a link but none may change
+// another's, only a link of the user's own or of the folder's owner.
+bool MayFollow(const std::filesystem::path& folder, uid_t owner) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return true;
+  const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  return !shared || owner == geteuid() || owner == status.st_uid;
+}
+
+// The name of a user, or the user's number where the system knows no name for it.
+std::string UserName(uid_t user) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(user);
+}
+
 // The folder of a file named without one is the current folder.
 std::filesystem::path Named(const std::filesystem::path& folder) {
   return folder.empty() ? "." : folder;
@@ -215,18 +341,52 @@ class PosixFileAccess final : public FileAccess {
     return PathKind::Other;
   }
 
-  std::error_code ResolveLink(const std::filesystem::path& path,
-                              std::filesystem::path& target) override {
-    target = path;
-    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
-      std::error_code error;
-      // A path that cannot be looked at is no link; using it gives the reason.
-      if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return {};
-      const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+  // Goes along the path a name at a time from its start, as the system does, and follows each
+  // link met on the way in place, so that the target holds no link.
+  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
+    std::error_code error;
+    std::filesystem::path done =
+        path.is_absolute() ? path.root_path() : std::filesystem::current_path(error);
+    if (error) return error;
+    const std::filesystem::path relative = path.relative_path();
+    std::deque<std::filesystem::path> rest(relative.begin(), relative.end());
+    int followed = 0;
+    while (!rest.empty()) {
+      const std::filesystem::path name = rest.front();
+      rest.pop_front();
+      if (name.empty() || name == ".") continue;
+      if (name == "..") {
+        done = done.parent_path();
+        continue;
+      }
+      std::filesystem::path next = done / name;
+      struct stat status {};
+      if (lstat(next.c_str(), &status) != 0) {
+        // Nothing there, or nothing that can be looked at, holds no link; using the path gives
+        // the reason.
+        for (; !rest.empty(); rest.pop_front()) next /= rest.front();
+        done = next;
+        break;
+      }
+      if (!S_ISLNK(status.st_mode)) {
+        done = next;
+        continue;
+      }
+      if (++followed > kMostLinksFollowed) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      }
+      if (!MayFollow(done, status.st_uid)) {
+        resolved = {next, UserName(status.st_uid)};
+        return FileAccessError::UntrustedLink;
+      }
+      const std::filesystem::path named = std::filesystem::read_symlink(next, error);
       if (error) return error;
-      target = named.is_absolute() ? named : target.parent_path() / named;
+      if (named.is_absolute()) done = named.root_path();
+      const std::filesystem::path namedRelative = named.relative_path();
+      rest.insert(rest.begin(), namedRelative.begin(), namedRelative.end());
     }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    resolved = {done, {}};
+    return {};
   }
 
   std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,

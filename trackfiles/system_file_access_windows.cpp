@@ -194,8 +194,8 @@ class WindowsFileAccess final : public FileAccess {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? PathKind::Stream : PathKind::Other;
   }
 
-  std::error_code ResolveLink(const std::filesystem::path& path,
-                              std::filesystem::path& target) override {
+  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
+    std::filesystem::path& target = resolved.target;
     target = path;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {

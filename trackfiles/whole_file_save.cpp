@@ -79,13 +79,25 @@ std::error_code EarlierPermissions(FileAccess& files, const std::filesystem::pat
   return error;
 }
 
+// Whether `path` still leads to `target`, as it did when the save began: another program may
+// have put a link on the way, or in the place of the file, since.
+std::error_code StillLeadsTo(FileAccess& files, const std::filesystem::path& path,
+                             const std::filesystem::path& target) {
+  ResolvedPath now;
+  const std::error_code error = files.ResolveLink(path, now);
+  if (error == FileAccessError::UntrustedLink || (!error && now.target != target)) {
+    return FileAccessError::PathChanged;
+  }
+  return error;
+}
+
 SaveOutcome SaveThroughTemporary(FileAccess& files, const std::filesystem::path& path,
+                                 const std::filesystem::path& target,
                                  std::span<const std::uint8_t> bytes, bool earlierFile) {
-  std::filesystem::path target;
-  std::error_code error = files.ResolveLink(path, target);
   FilePermissions permissions;
-  if (!error && earlierFile) error = EarlierPermissions(files, target, permissions);
-  if (error) return {error};
+  if (earlierFile) {
+    if (const auto error = EarlierPermissions(files, target, permissions)) return {error};
+  }
 
   // Beside the target, so that the rename stays within one folder. Until it has the earlier
   // file's permissions, the new file is its owner's alone.
@@ -93,16 +105,19 @@ SaveOutcome SaveThroughTemporary(FileAccess& files, const std::filesystem::path&
   RemoveStaleTemporaries(files, folder);
   std::filesystem::path temporary;
   std::unique_ptr<OpenFile> file;
+  std::error_code error;
   do {
     temporary = folder / TemporaryName();
     error =
         files.Open(temporary, earlierFile ? OpenMode::CreatePrivate : OpenMode::CreateNew, file);
   } while (error == std::errc::file_exists);
-  if (error) return {error};
+  if (error) return {error, false, folder};
 
   if (earlierFile) error = file->SetPermissions(permissions);
   if (!error) error = WriteExactly(*file, 0, bytes);
   error = Finish(*file, error);
+  if (!error) error = StillLeadsTo(files, path, target);
+  if (!error) error = StillLeadsTo(files, temporary, temporary);
   if (!error) error = files.Rename(temporary, target);
   if (error) {
     files.Remove(temporary);
@@ -115,6 +130,14 @@ SaveOutcome SaveThroughTemporary(FileAccess& files, const std::filesystem::path&
 
 SaveOutcome SaveWholeFile(FileAccess& files, const std::filesystem::path& path,
                           std::span<const std::uint8_t> bytes) {
+  // Every link on the way is looked at first, whatever lies at the end of it.
+  ResolvedPath resolved;
+  if (const auto error = files.ResolveLink(path, resolved)) {
+    if (error == FileAccessError::UntrustedLink) {
+      return {error, false, resolved.target, resolved.linkOwner};
+    }
+    return {error};
+  }
   switch (files.KindOf(path)) {
     case PathKind::Folder:
       return {std::make_error_code(std::errc::is_a_directory)};
@@ -123,11 +146,11 @@ SaveOutcome SaveWholeFile(FileAccess& files, const std::filesystem::path& path,
     case PathKind::Stream:
       return {WriteStream(files, path, bytes)};
     case PathKind::RegularFile:
-      return SaveThroughTemporary(files, path, bytes, true);
+      return SaveThroughTemporary(files, path, resolved.target, bytes, true);
     case PathKind::Missing:
       break;
   }
-  return SaveThroughTemporary(files, path, bytes, false);
+  return SaveThroughTemporary(files, path, resolved.target, bytes, false);
 }
 
 }  // namespace kerbwise

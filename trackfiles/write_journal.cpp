@@ -76,7 +76,7 @@ enum class Verdict {
   Foreign,     // a whole journal, but not of this file as it is now, or not of this version
   Finished,    // the record area holds the new words
   NeverBegan,  // the record area holds the old words
-  CutShort,    // the record area holds neither: the write was cut short
+  CutShort,    // the record area holds some new bytes and the old ones elsewhere
 };
 
 // Takes a journal apart. Gives Broken or Foreign, or nothing for a whole journal of this
@@ -110,37 +110,110 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// How a record area `area` at `place` of a file of `size` bytes, whose marker and count are in
-// their places, stands to a whole journal.
+// How a record area `area` at `place` of a file of `size` bytes, whose magic, marker and count
+// are in their places, stands to a whole journal. A write cut short leaves each byte of the
+// area as it was or as the write meant it; an area with any other byte was not left so by
+// this journal's write, as when a copy of the file was put back after it.
 Verdict Judge(const WriteJournal& journal, std::uint64_t size, FbBlockPlace place,
               std::span<const std::uint8_t> area) {
-  if (size != journal.fileSize || place.FbDataPos != journal.place.FbDataPos ||
-      place.FbWordCount != journal.place.FbWordCount) {
-    return Verdict::Foreign;
-  }
+  if (size != journal.fileSize || place != journal.place) return Verdict::Foreign;
   if (Same(area, journal.newArea)) return Verdict::Finished;
   if (Same(area, journal.oldArea)) return Verdict::NeverBegan;
+  for (std::size_t i = 0; i < area.size(); ++i) {
+    if (area[i] != journal.oldArea[i] && area[i] != journal.newArea[i]) return Verdict::Foreign;
+  }
   return Verdict::CutShort;
 }
 
-// Reads the block at the journal's place in the open track object file and judges it.
-std::error_code JudgeFile(OpenFile& file, const WriteJournal& journal, Verdict& verdict) {
+// What JudgeFile read of a track object file beside its judgement: the file's size, and the
+// word after the record area at the journal's place where the file holds one.
+struct BlockOnDisk {
   std::uint64_t size = 0;
-  if (const auto error = file.Size(size)) return error;
+  std::optional<std::int32_t> after;
+};
+
+// Reads the magic and the block at the journal's place in the open track object file and
+// judges it.
+std::error_code JudgeFile(OpenFile& file, const WriteJournal& journal, Verdict& verdict,
+                          BlockOnDisk& onDisk) {
+  verdict = Verdict::Foreign;
+  if (const auto error = file.Size(onDisk.size)) return error;
+  const std::uint64_t size = onDisk.size;
   const std::uint64_t dataPos = journal.place.FbDataPos;
-  if (size != journal.fileSize || dataPos < kBlockHeaderBytes || dataPos > size ||
-      size - dataPos < journal.newArea.size()) {
-    verdict = Verdict::Foreign;
+  if (size != journal.fileSize || dataPos < kTrackObjectMagic.size() + kBlockHeaderBytes ||
+      dataPos > size || size - dataPos < journal.newArea.size()) {
     return {};
   }
-  std::vector<std::uint8_t> block(kBlockHeaderBytes + journal.newArea.size());
+  std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
+  if (const auto error = ReadExactly(file, 0, magic)) return error;
+  if (magic != kTrackObjectMagic) return {};
+  const bool wordAfter = size - dataPos >= journal.newArea.size() + kWordSize;
+  std::vector<std::uint8_t> block(kBlockHeaderBytes + journal.newArea.size() +
+                                  (wordAfter ? kWordSize : 0));
   if (const auto error = ReadExactly(file, dataPos - kBlockHeaderBytes, block)) return error;
   if (ReadWord(block.data()) != kFbMarker ||
       ReadWord(&block[kWordSize]) != journal.place.FbWordCount) {
-    verdict = Verdict::Foreign;
     return {};
   }
-  verdict = Judge(journal, size, journal.place, std::span(block).subspan(kBlockHeaderBytes));
+  const auto area = std::span(block).subspan(kBlockHeaderBytes, journal.newArea.size());
+  if (wordAfter) onDisk.after = ReadWord(&block[kBlockHeaderBytes + area.size()]);
+  verdict = Judge(journal, size, journal.place, area);
+  return {};
+}
+
+// A track object file as it stood before a write began: the open file, but with the record
+// area of the journal's place read as the journal's old bytes there.
+class FileBeforeWrite final : public OpenFile {
+ public:
+  FileBeforeWrite(OpenFile& file, const WriteJournal& journal) : file_(file), journal_(journal) {}
+
+  std::error_code Size(std::uint64_t& size) override { return file_.Size(size); }
+  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
+                         std::size_t& done) override {
+    if (const auto error = file_.ReadAt(offset, bytes, done)) return error;
+    const std::uint64_t begin = std::max(offset, journal_.place.FbDataPos);
+    const std::uint64_t end =
+        std::min(offset + done, journal_.place.FbDataPos + journal_.oldArea.size());
+    for (std::uint64_t at = begin; at < end; ++at) {
+      bytes[at - offset] = journal_.oldArea[at - journal_.place.FbDataPos];
+    }
+    return {};
+  }
+  // Only read.
+  std::error_code WriteAt(std::uint64_t /*offset*/, std::span<const std::uint8_t> /*bytes*/,
+                          std::size_t& /*done*/) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Write(std::span<const std::uint8_t> /*bytes*/, std::size_t& /*done*/) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Permissions(FilePermissions& /*permissions*/) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  std::error_code Flush() override { return {}; }
+  std::error_code Close() override { return {}; }
+
+ private:
+  OpenFile& file_;
+  const WriteJournal& journal_;
+};
+
+// Whether the write the journal tells of passes the checks the write itself makes before it
+// writes: the scan of the file as it stood before the write finds the block at the journal's
+// place, and the new record area plants no other block nearer the end. Otherwise the journal
+// was not made by a write to this file's block, and is not applied.
+std::error_code PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal,
+                                      const BlockOnDisk& onDisk, const FbScanOptions& options,
+                                      bool& passes) {
+  FileBeforeWrite before(file, journal);
+  if (const auto error = ScanFindsBlockAt(before, onDisk.size, journal.place, passes, options)) {
+    return error;
+  }
+  passes = passes &&
+           !PlantedFbBlock({}, journal.place, WordsOf(journal.newArea), onDisk.after, onDisk.size);
   return {};
 }
 
@@ -232,7 +305,8 @@ void RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path) {
   files.Remove(WriteJournalPath(path));
 }
 
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path) {
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                                          const FbScanOptions& options) {
   const std::filesystem::path journalPath = WriteJournalPath(path);
   switch (files.KindOf(journalPath)) {
     case PathKind::Missing:
@@ -264,18 +338,25 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
     }
   }
   Verdict verdict{};
-  if (const auto error = JudgeFile(*file, journal, verdict)) {
+  BlockOnDisk onDisk;
+  if (const auto error = JudgeFile(*file, journal, verdict, onDisk)) {
     return Failure{FailureKind::CannotRead, path, error};
   }
   switch (verdict) {
     case Verdict::Foreign:
       return Failure{FailureKind::JournalMismatch, path};
-    case Verdict::CutShort:
+    case Verdict::CutShort: {
+      bool passes = false;
+      if (const auto error = PassesTheWritesChecks(*file, journal, onDisk, options, passes)) {
+        return ScanFailure(path, error);
+      }
+      if (!passes) return Failure{FailureKind::JournalMismatch, path};
       if (const auto error = notWritable ? notWritable : CompleteWrite(*file, journal)) {
         return Failure{FailureKind::CannotFinishWrite, path, error};
       }
       RemoveWriteJournal(files, path);
       return JournalOutcome::CompletedWrite;
+    }
     case Verdict::Broken:
     case Verdict::Finished:
     case Verdict::NeverBegan:

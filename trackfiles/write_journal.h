@@ -56,10 +56,16 @@ enum class JournalOutcome {
 };
 
 // Before a read of `path`: settles a journal left beside it by a write that a crash or a power
-// loss cut short. A journal that does not fit the file as it is now (its size, or the marker
-// and count at its FbDataPos) is left in place: JournalMismatch, the file unchanged. A write
-// that cannot be completed keeps its journal: CannotFinishWrite. Also CannotOpen and
-// CannotRead, for the track object file or the journal.
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path);
+// loss cut short. The journal is applied only where it fits the file byte for byte: the file's
+// size, its magic, and the marker and count at its FbDataPos as the journal says, and each byte
+// of the record area there either the journal's old byte or its new one. An area that holds
+// only the old bytes or only the new ones clears the journal. Any other area, or a journal
+// that fails the checks the write makes before it writes (the scan of the file as it stood
+// finds the block at the journal's place, and its new area plants no other block; see
+// WriteFbBlock), is left in place: JournalMismatch, the file unchanged. A write that cannot
+// be completed keeps its journal: CannotFinishWrite. Also CannotOpen and CannotRead, for the
+// track object file or the journal, and Cancelled when the scan's progress said stop.
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                                          const FbScanOptions& options = {});
 
 }  // namespace kerbwise

@@ -83,7 +83,15 @@ void Commands::ReadFbValues() {
 }
 
 void Commands::WriteFbValues() {
-  const Status written = Waiting([this] { return workspace_.WriteFb(LastChosenPath_); });
+  // The write first scans the file for its block, as a read does, and shows the same progress.
+  const Status written = Waiting([this] {
+    progress_.Start(*targets_.Form1, "Writing the FB values to " + LastChosenTitle_);
+    auto write = workspace_.WriteFb(LastChosenPath_, &progress_);
+    progress_.Finish();
+    return write;
+  });
+  // A write the user stopped wrote nothing, and says nothing.
+  if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return;
   if (!written.ok()) {
     Report(written.failure());
     return;

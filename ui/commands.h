@@ -38,9 +38,9 @@ struct CommandTargets {
 // the "Invalid File Format" box, any other failure in a box that names the file and says what
 // to do, success in labels, the caption and the enabled buttons. A failure changes nothing in
 // the window or the workspace; a dismissed dialog ends the command with nothing changed, the
-// file chosen last included, and so does a read stopped from its progress dialog, with no
-// message. The wait cursor shows while a command works on a file. A successful read or write
-// clears the grid's marks of edited cells.
+// file chosen last included, and so does a read or a write stopped from its progress dialog,
+// with no message; a write stopped so writes nothing. The wait cursor shows while a command
+// works on a file. A successful read or write clears the grid's marks of edited cells.
 class Commands {
  public:
   Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog, MessageDialog& messages,

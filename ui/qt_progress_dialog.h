@@ -10,10 +10,10 @@ class QProgressDialog;
 
 namespace kerbwise {
 
-// QProgressDialog behind the progress dialog. It appears only once a read has gone on for
-// half a second: window-modal over the window, with the part of the file scanned and a Cancel
-// button, and the busy cursor, so that the button can be seen to take a click. Until then the
-// window is repainted between chunks but takes no input.
+// QProgressDialog behind the progress dialog. It appears only once a read or a write has gone
+// on for half a second: window-modal over the window, with the part of the file scanned and a
+// Cancel button, and the busy cursor, so that the button can be seen to take a click. Until
+// then the window is repainted between chunks but takes no input.
 class QtProgressDialog final : public ProgressDialog {
  public:
   // The time since some fixed moment; the system's steady clock unless a test gives its own.

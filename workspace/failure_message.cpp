@@ -29,7 +29,8 @@ Explanation Explain(const Failure& failure, std::string advice) {
   }
   if (error == std::errc::no_such_file_or_directory) {
     if (failure.kind == FailureKind::CannotExport) {
-      return {"the folder " + Quoted(failure.path.parent_path()) + " does not exist",
+      const auto& folder = failure.along.empty() ? failure.path.parent_path() : failure.along;
+      return {"the folder " + Quoted(folder) + " does not exist",
               "Choose a folder that exists, then export again."};
     }
     return {"there is no file of that name; it may have been moved, renamed or deleted",
@@ -233,6 +234,15 @@ std::string FailureMessage(const Failure& failure) {
                      "write journal " +
                          JournalName(failure.path) +
                          " was kept, so that the next read tries again.");
+    case FailureKind::UntrustedLink:
+      return "The FB values were not exported to " + file + ": the symbolic link " +
+             Quoted(failure.along) + " on the way to it belongs to the user " + failure.linkOwner +
+             ", and it lies in the folder " + Quoted(failure.along.parent_path()) +
+             ", which anyone may write into. A link there is followed only when it is yours or "
+             "the folder owner's, since another user could have made it to have you overwrite a "
+             "file of yours.\n\nNothing was written and nothing was changed. If the link leads "
+             "where you mean, choose the file it leads to by its own name; otherwise choose "
+             "another place, then export again.";
   }
   return "The operation on " + file + " failed.";
 }

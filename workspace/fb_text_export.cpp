@@ -32,8 +32,9 @@ Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTa
   const SaveOutcome saved = SaveWholeFile(
       files, path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (saved.error) {
-    return Failure{saved.inPlace ? FailureKind::ExportNotDurable : FailureKind::CannotExport, path,
-                   saved.error};
+    FailureKind kind = saved.inPlace ? FailureKind::ExportNotDurable : FailureKind::CannotExport;
+    if (saved.error == FileAccessError::UntrustedLink) kind = FailureKind::UntrustedLink;
+    return Failure{kind, path, saved.error, 0, 0, {}, 0, saved.along, saved.linkOwner};
   }
   return Done{};
 }

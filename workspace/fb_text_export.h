@@ -12,7 +12,8 @@ namespace kerbwise {
 // pattern "000.0" and a blank, every line ended by carriage return and line feed. Every cell
 // is checked first (CellNotANumber names the first that is not a number), then the text is
 // saved as SaveWholeFile says: a failed export (CannotExport) leaves an earlier file whole and
-// no temporary file behind. ExportNotDurable: the file holds the text, but flushing its
+// no temporary file behind. UntrustedLink names a link on the way that is not followed, and
+// its owner, with nothing changed. ExportNotDurable: the file holds the text, but flushing its
 // folder's names failed.
 Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTable& table);
 

@@ -29,10 +29,10 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
 }
 
 Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
-  const auto journal = SettleWriteJournal(files_, path);
-  if (!journal.ok()) return journal.failure();
   FbScanOptions options;
   options.progress = progress;
+  const auto journal = SettleWriteJournal(files_, path, options);
+  if (!journal.ok()) return journal.failure();
   auto block = ReadFbBlock(files_, path, options);
   if (!block.ok()) return block.failure();
 
@@ -58,7 +58,7 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   return FbRead{static_cast<double>(records), journal.value() == JournalOutcome::CompletedWrite};
 }
 
-Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
+Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress) {
   if (!stored_) return Failure{FailureKind::NoFbBlock, path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
@@ -77,7 +77,11 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path) {
       words[index] = *units;
     }
   }
-  Status written = WriteFbBlock(files_, path, *stored_, words);
+  FbScanOptions options;
+  options.progress = progress;
+  Status written = WriteFbBlock(files_, path, *stored_, words, options);
+  // A write stopped before it began leaves everything as it was.
+  if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {
     stored_->words = std::move(words);
   } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {

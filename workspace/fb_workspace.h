@@ -39,12 +39,13 @@ class FbWorkspace {
   // the text the read put there goes back as the word that was read; any other is read
   // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
   // names the first cell that cannot be stored. The file must still hold the block exactly
-  // as last read or written (BlockChanged otherwise, or WriteUnfinished when the last write
-  // broke off and left the block unknown), and the next read must find it there again:
-  // FalseFbMarker or FalseFbCount name the cell whose value would make the read find another
-  // block nearer the end of the file. No earlier write's journal may be in the way
-  // (JournalInTheWay). The table is never changed.
-  Status WriteFb(const std::filesystem::path& path);
+  // as last read or written, where the scan of the file finds it (BlockChanged otherwise, or
+  // WriteUnfinished when the last write broke off and left the block unknown), and the next
+  // read must find it there again: FalseFbMarker or FalseFbCount name the cell whose value
+  // would make the read find another block nearer the end of the file. No earlier write's
+  // journal may be in the way (JournalInTheWay). Cancelled, with nothing written, when
+  // `progress` stops the scan. NoFbBlock before any read. The table is never changed.
+  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
 
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }

@@ -1,8 +1,12 @@
 #include "support/child_process.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,40 @@ std::string InChildProcess(const std::function<std::string()>& body) {
 
 bool BecomeNobody() {
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+namespace {
+
+std::optional<TestUser> FoundUser(const std::string& name) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr) {
+    return std::nullopt;
+  }
+  return TestUser{name, found->pw_uid, found->pw_gid};
+}
+
+}  // namespace
+
+std::optional<TestUser> MadeTestUser(const std::string& name) {
+  if (geteuid() != 0) return std::nullopt;
+  // Tests running at the same time may make the same user, or another, at once: useradd then
+  // finds the user there already, or the user list locked, and the next try finds the user.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (auto user = FoundUser(name)) return user;
+    const std::string command =
+        "useradd --system --user-group --no-create-home --shell "
+        "/usr/sbin/nologin " +
+        name + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) usleep(100000);
+  }
+  return FoundUser(name);
+}
+
+bool BecomeUser(const TestUser& user) {
+  return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
 }
 
 }  // namespace kerbwise::testing

@@ -190,9 +190,9 @@ std::error_code FaultyFileAccess::Open(const std::filesystem::path& path, OpenMo
 PathKind FaultyFileAccess::KindOf(const std::filesystem::path& path) { return inner_.KindOf(path); }
 
 std::error_code FaultyFileAccess::ResolveLink(const std::filesystem::path& path,
-                                              std::filesystem::path& target) {
+                                              ResolvedPath& resolved) {
   if (Count(CallKind::ResolveLink, path) == Verdict::Fail) return InjectedError();
-  return inner_.ResolveLink(path, target);
+  return inner_.ResolveLink(path, resolved);
 }
 
 std::error_code FaultyFileAccess::ListFolder(const std::filesystem::path& folder,

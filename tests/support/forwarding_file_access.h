@@ -15,9 +15,8 @@ class ForwardingFileAccess : public FileAccess {
     return inner_.Open(path, mode, file);
   }
   PathKind KindOf(const std::filesystem::path& path) override { return inner_.KindOf(path); }
-  std::error_code ResolveLink(const std::filesystem::path& path,
-                              std::filesystem::path& target) override {
-    return inner_.ResolveLink(path, target);
+  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
+    return inner_.ResolveLink(path, resolved);
   }
   std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
                              std::vector<FolderEntry>& entries) override {

@@ -63,6 +63,8 @@ class ProgressTest : public QObject {
   void longReadReportsBetweenItsChunks();
   void cancelEndsTheReadWithNothingChanged_data();
   void cancelEndsTheReadWithNothingChanged();
+  void longWriteReportsAndCancelWritesNothing_data();
+  void longWriteReportsAndCancelWritesNothing();
   void noCommandStartsWhileAReadRuns();
   void everyCommandOnAFileShowsTheWaitCursor_data();
   void everyCommandOnAFileShowsTheWaitCursor();
@@ -129,6 +131,57 @@ void ProgressTest::cancelEndsTheReadWithNothingChanged() {
   QVERIFY(driver.Messages().Messages().front().text.contains("no longer holds the FB block"));
   QVERIFY(!driver.Label("Label7").isVisible());
   QVERIFY(ReadBytes(objectFile) == readBytes);
+}
+
+void ProgressTest::longWriteReportsAndCancelWritesNothing_data() {
+  QTest::addColumn<int>("cancelAt");
+  QTest::newRow("not stopped") << 0;
+  QTest::newRow("stopped at the first report") << 1;
+  QTest::newRow("stopped at the last report") << 3;
+}
+
+// The write scans the file for its block first, as a read does: a block at the start of a long
+// file shows the same reports, and Cancel ends the write with nothing written and no message.
+void ProgressTest::longWriteReportsAndCancelWritesNothing() {
+  QFETCH(int, cancelAt);
+  WindowDriver driver;
+  driver.LoadTrackLength(driver.WriteTrackFile("track1.trk", 1000));
+  const auto path = WriteLongObjectFile(driver, "long.3do");
+  const std::uint64_t size = std::filesystem::file_size(path);
+  driver.ReadFb(path);
+  driver.ClickCell(1, 2);
+  driver.Type("5");
+  driver.Press(Qt::Key_Return);
+  const auto bytes = ReadBytes(path);
+  const QStringList before = driver.State();
+  ScriptedProgressDialog& progress = driver.Progress();
+  const std::size_t readReports = progress.Reports().size();
+  if (cancelAt != 0) progress.CancelAt(readReports + static_cast<std::size_t>(cancelAt));
+  driver.Write();
+  QCOMPARE(progress.Texts().back(), QString("Writing the FB values to long.3do"));
+  QCOMPARE(progress.Finishes(), 2);
+  QVERIFY(progress.ReportedWhileOpen());
+  QVERIFY(driver.Messages().Messages().empty());
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  const std::vector<ScriptedProgressDialog::Report> reads(progress.Reports().begin(),
+                                                          progress.Reports().begin() + readReports);
+  const std::vector<ScriptedProgressDialog::Report> writes(progress.Reports().begin() + readReports,
+                                                           progress.Reports().end());
+  if (cancelAt != 0) {
+    QVERIFY(writes == std::vector(reads.begin(), reads.begin() + cancelAt));
+    QVERIFY(ReadBytes(path) == bytes);
+    QCOMPARE(driver.State(), before);
+    QVERIFY(driver.Grid1().IsEdited(1, 2));
+    QVERIFY(!driver.Label("Label7").isVisible());
+    return;
+  }
+  QVERIFY(writes == reads);
+  QCOMPARE(writes.back().total, size);
+  auto written = bytes;
+  WriteWord(&written[36], 5 * 19685);  // Forward1 of the record at 36
+  QVERIFY(ReadBytes(path) == written);
+  QVERIFY(!driver.Grid1().IsEdited(1, 2));
+  QVERIFY(driver.Label("Label7").isVisible());
 }
 
 void ProgressTest::noCommandStartsWhileAReadRuns() {
