@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "ui/cell_colours.h"
 #include "ui/grid_geometry.h"
 #include "workspace/fb_table.h"
 
@@ -66,6 +67,8 @@ class Grid final : public QAbstractScrollArea {
   QString TextAt(int row, int column) const;
   // Scrolls, where it can, so that the current cell is in view.
   void ShowCurrentCell();
+  // The colours the cell is painted in, by its kind and the grid's palette.
+  CellColours Colours(int row, int column) const;
 
  signals:
   // After a click on the grid's cells, once the clicked cell is current.
@@ -87,9 +90,11 @@ class Grid final : public QAbstractScrollArea {
  private:
   GridGeometry Geometry() const;
   void UpdateScrollBars();
-  void PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const;
+  void PaintCell(QPainter& painter, const QRect& rect, int row, int column) const;
   void MeasureRowHeight();
   void CurrentCellChanged();
+  // Tells assistive technology that the current cell has the focus, while the grid has it.
+  void NotifyFocusedCell();
   // Tells assistive technology of a change to the cell, when one is listening.
   void NotifyCell(int row, int column, QAccessible::Event event);
 
