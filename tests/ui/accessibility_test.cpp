@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "support/window_driver.h"
+#include "ui/cell_editor.h"
 #include "ui/grid.h"
 
 namespace kerbwise::testing {
@@ -54,6 +55,8 @@ class AccessibilityTest : public QObject {
   void currentCellIsFocusedWhileTheGridHasTheFocus();
   void cellsTellTheirPlaceAndWhetherTheyAreShown();
   void committedTextIsReadAndMarkedEdited();
+  void editorIsNamedByTheCellItEdits_data();
+  void editorIsNamedByTheCellItEdits();
 };
 
 void AccessibilityTest::windowIsAWindowNamedByItsCaption() {
@@ -197,6 +200,38 @@ void AccessibilityTest::committedTextIsReadAndMarkedEdited() {
   QCOMPARE(cell->text(QAccessible::Description), QString("Edited, not yet written"));
   driver.Write();
   QCOMPARE(cell->text(QAccessible::Description), QString());
+}
+
+void AccessibilityTest::editorIsNamedByTheCellItEdits_data() {
+  QTest::addColumn<int>("records");
+  QTest::addColumn<int>("row");  // the cell clicked
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("name");
+  // At start-up the header of Back2 is current, and a click on a fixed cell leaves it so.
+  QTest::newRow("the header of Back2") << 0 << 0 << 1 << "Cell editor for the header of Back2";
+  QTest::newRow("a value") << 12 << 5 << 3 << "Cell editor for Back1 of record 5";
+  QTest::newRow("a record number") << 12 << 11 << 0 << "Cell editor for Forward1 of record 11";
+}
+
+void AccessibilityTest::editorIsNamedByTheCellItEdits() {
+  QFETCH(int, records);
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(QString, name);
+  WindowDriver driver;
+  if (records > 0) driver.LoadAndRead(Records(records));
+  driver.ClickCell(row, column);
+  QVERIFY(driver.Text1().IsOpen());
+  QAccessibleInterface* editor = Accessible(&driver.Text1());
+  QCOMPARE(editor->role(), QAccessible::EditableText);
+  QVERIFY(editor->state().focused);
+  QCOMPARE(Name(editor), name);
+  QVERIFY2(editor->text(QAccessible::Description).contains("Enter writes the value into the cell"),
+           qPrintable(editor->text(QAccessible::Description)));
+  // Named afresh for each cell it opens on.
+  driver.Press(Qt::Key_Escape);
+  driver.ClickCell(1, 5);
+  QCOMPARE(Name(editor), QString("Cell editor for Back2 of record 1"));
 }
 
 }  // namespace kerbwise::testing

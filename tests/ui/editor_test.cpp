@@ -1,12 +1,13 @@
 // The in-cell editor through the real window: opening on a click over the current cell,
 // committing with Enter and moving down, the last row, and every way an edit is dropped,
-// Escape and scrolling included.
+// Escape and scrolling included, by the wheel over the editor itself too.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "common/word.h"
 #include "support/window_driver.h"
@@ -51,19 +52,27 @@ std::pair<int, int> InkColumns(const QImage& image) {
   return {first, last};
 }
 
-enum class Scroll { Wheel, ScrollBarClick, ScrollBarDrag };
+// One notch of the wheel turned towards the user at that point of the window, delivered as the
+// window system delivers it: to the window, which passes it to the control under the pointer.
+void WheelAt(WindowDriver& driver, QPoint inWindow) {
+  QWheelEvent wheel(inWindow, driver.Window().mapToGlobal(QPointF(inWindow)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(driver.Window().windowHandle(), &wheel);
+}
+
+enum class Scroll { Wheel, WheelOverTheEditor, ScrollBarClick, ScrollBarDrag };
 
 void ScrollTheGrid(WindowDriver& driver, Scroll scroll) {
   Grid& grid = driver.Grid1();
   QScrollBar& bar = *grid.verticalScrollBar();
   switch (scroll) {
-    case Scroll::Wheel: {
-      const QPointF at = grid.CellRect(3, 3).center();
-      QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(grid.viewport(), &wheel);
+    case Scroll::Wheel:
+      WheelAt(driver, CellInWindow(driver, 3, 3).center());
       break;
-    }
+    case Scroll::WheelOverTheEditor:
+      QCOMPARE(driver.Window().childAt(driver.Text1().geometry().center()), &driver.Text1());
+      WheelAt(driver, driver.Text1().geometry().center());
+      break;
     case Scroll::ScrollBarClick:  // in the groove below the handle: a page down
       QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
                         QPoint(bar.width() / 2, bar.height() - bar.width() - 4));
@@ -319,7 +328,8 @@ void EditorTest::escapeDropsTheEditAndGivesTheGridTheFocus() {
 
 void EditorTest::scrollingDropsTheEdit_data() {
   QTest::addColumn<int>("scroll");
-  QTest::newRow("the mouse wheel") << int(Scroll::Wheel);
+  QTest::newRow("the mouse wheel over the grid") << int(Scroll::Wheel);
+  QTest::newRow("the mouse wheel over the editor") << int(Scroll::WheelOverTheEditor);
   QTest::newRow("a click on the scroll bar") << int(Scroll::ScrollBarClick);
   QTest::newRow("dragging the scroll bar") << int(Scroll::ScrollBarDrag);
 }
@@ -330,8 +340,22 @@ void EditorTest::scrollingDropsTheEdit() {
   driver.LoadAndRead(Records(200));
   driver.ClickCell(10, 3);
   driver.Type("11");
+  QScrollBar& bar = *driver.Grid1().verticalScrollBar();
   ScrollTheGrid(driver, static_cast<Scroll>(scroll));
-  QVERIFY(driver.Grid1().verticalScrollBar()->value() > 0);
+  // The grid moved as far as the wheel or the scroll bar took it, and no further: not back to
+  // the cell whose edit was dropped.
+  switch (static_cast<Scroll>(scroll)) {
+    case Scroll::Wheel:
+    case Scroll::WheelOverTheEditor:
+      QCOMPARE(bar.value(), QApplication::wheelScrollLines());
+      break;
+    case Scroll::ScrollBarClick:
+      QCOMPARE(bar.value(), bar.pageStep());
+      break;
+    case Scroll::ScrollBarDrag:
+      QVERIFY(bar.value() > 0);
+      break;
+  }
   QVERIFY(!driver.Text1().IsOpen());
   QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
   // The Enter meant for the edit reaches the grid, which changes nothing.
