@@ -165,6 +165,9 @@ void Grid::MeasureRowHeight() {
 
 void Grid::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
+  // The cells hold numbers and the headers of a table laid out left to right: in a window laid
+  // out from right to left, -12 still reads -12.
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
   const GridGeometry geometry = Geometry();
   const QSize size = viewport()->size();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -121,6 +122,8 @@ class EditorTest : public QObject {
   void doubleClickDoesNoMoreThanItsFirstClick_data();
   void doubleClickDoesNoMoreThanItsFirstClick();
   void anotherApplicationTakingTheFocusKeepsTheEdit();
+  void editsInEveryStyleAndDirection_data();
+  void editsInEveryStyleAndDirection();
 };
 
 void EditorTest::clickOpensTheEditorOverTheCell_data() {
@@ -494,6 +497,56 @@ void EditorTest::anotherApplicationTakingTheFocusKeepsTheEdit() {
   QCOMPARE(QApplication::focusWidget(), &driver.Text1());
   driver.Press(Qt::Key_Return);
   QCOMPARE(driver.Cell(2, 2), QString("8"));
+}
+
+void EditorTest::editsInEveryStyleAndDirection_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<Qt::LayoutDirection>("direction");
+  // What Qt's -style and -reverse set for the whole program.
+  for (const char* style : {"Fusion", "Windows"}) {
+    QTest::addRow("%s, left to right", style) << style << Qt::LeftToRight;
+    QTest::addRow("%s, right to left", style) << style << Qt::RightToLeft;
+  }
+}
+
+void EditorTest::editsInEveryStyleAndDirection() {
+  QFETCH(QString, style);
+  QFETCH(Qt::LayoutDirection, direction);
+  const QString before = QApplication::style()->name();
+  QVERIFY(QApplication::setStyle(style) != nullptr);
+  QApplication::setLayoutDirection(direction);
+  {
+    WindowDriver driver;
+    QCOMPARE(driver.Grid1().layoutDirection(), direction);
+    driver.LoadAndRead(Records(200));
+    driver.ClickCell(4, 3);
+    VerifyOpenOn(driver, 4, 3);
+    driver.Type("55");
+    driver.Press(Qt::Key_Return);
+    QCOMPARE(driver.Cell(4, 3), QString("55"));
+    driver.ClickCell(7, 5);  // a cell beside the scroll bar, whichever side it is on
+    VerifyOpenOn(driver, 7, 5);
+    driver.Press(Qt::Key_Escape);
+    driver.Press(Qt::Key_Right);
+    QCOMPARE(driver.Grid1().Col(), 5);  // Back2 is the last column either way
+    driver.Press(Qt::Key_Left);
+    QCOMPARE(driver.Grid1().Col(), 4);
+    // Numbers read as they do left to right, -40 with its minus sign first, in the grid and in
+    // the editor.
+    Grid& grid = driver.Grid1();
+    auto pictures = [&] {
+      driver.ClickCell(1, 5);
+      const QImage editor = driver.Text1().grab().toImage();
+      driver.Press(Qt::Key_Escape);
+      driver.Press(Qt::Key_Down);  // the frame away from Back2 of record 1
+      return std::pair(grid.viewport()->grab(grid.CellRect(1, 5)).toImage(), editor);
+    };
+    const auto shown = pictures();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QVERIFY(shown == pictures());
+  }
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  QApplication::setStyle(before);
 }
 
 }  // namespace kerbwise::testing
