@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;
   kerbwise::MainWindow window(dialog, messages);
+  messages.ShowOver(window);
   window.show();
   return QApplication::exec();
 }

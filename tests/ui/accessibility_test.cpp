@@ -52,6 +52,7 @@ class AccessibilityTest : public QObject {
   void gridIsATableOfItsCells_data();
   void gridIsATableOfItsCells();
   void childrenAreTheCellsInOrder();
+  void cellsOfTheRowsGoneAreDropped();
   void currentCellIsFocusedWhileTheGridHasTheFocus();
   void cellsTellTheirPlaceAndWhetherTheyAreShown();
   void committedTextIsReadAndMarkedEdited();
@@ -156,6 +157,43 @@ void AccessibilityTest::childrenAreTheCellsInOrder() {
   driver.ReadFb(driver.WriteObjectFile("short.3do", Records(2)));
   QCOMPARE(grid->childCount(), 3 * 6);
   QCOMPARE(grid->indexOfChild(last), -1);
+}
+
+void AccessibilityTest::cellsOfTheRowsGoneAreDropped() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(4));
+  QAccessibleInterface* grid = Accessible(&driver.Grid1());
+  auto tellTheTable = [&] {
+    // What Qt does with the grid's notice of a new table while assistive technology listens,
+    // which offscreen none does.
+    QAccessibleTableModelChangeEvent reset(&driver.Grid1(),
+                                           QAccessibleTableModelChangeEvent::ModelReset);
+    grid->tableInterface()->modelChange(&reset);
+  };
+  std::vector<QAccessible::Id> forward1;  // of rows 0 to 4
+  for (int row = 0; row <= 4; ++row) {
+    forward1.push_back(QAccessible::uniqueId(grid->child(row * 6 + 2)));
+  }
+  driver.ReadFb(driver.WriteObjectFile("short.3do", Records(2)));
+  tellTheTable();
+  for (int row = 0; row <= 4; ++row) {
+    QAccessibleInterface* kept = QAccessible::accessibleInterface(forward1[row]);
+    if (row <= 2) {
+      QVERIFY2(kept == grid->child(row * 6 + 2), qPrintable(QString("row %1").arg(row)));
+      QCOMPARE(Name(kept), driver.Cell(row, 2));
+    } else {
+      QVERIFY2(kept == nullptr, qPrintable(QString("row %1 is gone, its cell kept").arg(row)));
+    }
+  }
+  // Rows that come again have cells of their own, with the table's text.
+  driver.ReadFb(driver.WriteObjectFile("long.3do", Records(5)));
+  tellTheTable();
+  for (const int row : {3, 4, 5}) {
+    QAccessibleInterface* cell = grid->child(row * 6 + 2);
+    QVERIFY(cell != nullptr && cell->isValid());
+    QCOMPARE(Name(cell), driver.Cell(row, 2));
+    QCOMPARE(grid->indexOfChild(cell), row * 6 + 2);
+  }
 }
 
 void AccessibilityTest::currentCellIsFocusedWhileTheGridHasTheFocus() {

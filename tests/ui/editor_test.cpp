@@ -116,6 +116,8 @@ class EditorTest : public QObject {
   void scrollingDropsTheEdit();
   void editorShowsTheTextWhereTheCellShowsIt_data();
   void editorShowsTheTextWhereTheCellShowsIt();
+  void cellsAreAlignedAsFixedOrNot_data();
+  void cellsAreAlignedAsFixedOrNot();
   void clicksFindTheirCellWhenTheGridIsScrolled();
   void editorOpensOnACurrentCellScrolledOutOfView();
   void keysOnTheGridChangeNothing();
@@ -408,6 +410,47 @@ void EditorTest::editorShowsTheTextWhereTheCellShowsIt() {
                           .arg(cellLast)
                           .arg(editorFirst)
                           .arg(editorLast)));
+}
+
+void EditorTest::cellsAreAlignedAsFixedOrNot_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("fixed");  // aligned as a fixed cell, to the left, or else to the right
+  QTest::newRow("the header of Forward1") << 0 << 2 << true;
+  QTest::newRow("Forward1 of the first record") << 1 << 2 << false;
+  QTest::newRow("Back1 of the first record") << 1 << 3 << false;
+  QTest::newRow("Back2 of the last record") << 3 << 5 << false;
+  QTest::newRow("the record number of the first record") << 1 << 0 << true;
+  QTest::newRow("the start of the first record") << 1 << 1 << true;
+}
+
+void EditorTest::cellsAreAlignedAsFixedOrNot() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(bool, fixed);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  Grid& grid = driver.Grid1();
+  for (int c = 0; c < kFbColumnCount; ++c) {
+    grid.SetFixedAlignment(c, Qt::AlignLeft);
+    grid.SetColAlignment(c, Qt::AlignRight);
+  }
+  const Qt::Alignment expected = fixed ? Qt::AlignLeft : Qt::AlignRight;
+  QCOMPARE(grid.Alignment(row, column), expected);
+  const QRect rect = grid.CellRect(row, column);
+  const QImage cell = grid.viewport()->grab(rect).toImage();
+  const auto [first, last] = InkColumns(cell);
+  // The text lies nearer the side it is aligned to.
+  const int leftGap = first;
+  const int rightGap = cell.width() - 1 - last;
+  QVERIFY2(last > first && (fixed ? leftGap < rightGap : rightGap < leftGap),
+           qPrintable(QString("text at %1 to %2 of %3").arg(first).arg(last).arg(cell.width())));
+  // The editor takes the same alignment.
+  grid.SetRow(row);
+  grid.SetCol(column);
+  driver.ClickCell(0, 0);
+  VerifyOpenOn(driver, row, column);
+  QCOMPARE(driver.Text1().alignment() & Qt::AlignHorizontal_Mask, expected);
 }
 
 void EditorTest::clicksFindTheirCellWhenTheGridIsScrolled() {

@@ -54,6 +54,7 @@ class KeyboardTest : public QObject {
   void theGridTakingTheFocusShowsItsCurrentCell_data();
   void theGridTakingTheFocusShowsItsCurrentCell();
   void theWindowComingBackKeepsTheView();
+  void aColumnEndingAtTheVisibleEdgeNeedsNoScroll();
 };
 
 void KeyboardTest::keysMoveTheCurrentCellOverTheValues_data() {
@@ -216,6 +217,29 @@ void KeyboardTest::theWindowComingBackKeepsTheView() {
   QVERIFY(QTest::qWaitForWindowActive(&driver.Window()));
   QCOMPARE(QApplication::focusWidget(), &grid);
   QCOMPARE(grid.verticalScrollBar()->value(), 100);
+}
+
+void KeyboardTest::aColumnEndingAtTheVisibleEdgeNeedsNoScroll() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(kRecords));
+  Grid& grid = driver.Grid1();
+  // The grid narrowed so that its view ends exactly where Forward2 does.
+  const int edge = grid.CellRect(1, 4).right() + 1;
+  grid.resize(grid.width() - grid.viewport()->width() + edge, grid.height());
+  QCOMPARE(grid.viewport()->width(), edge);
+  driver.ClickCell(1, 2);
+  driver.Press(Qt::Key_Escape);
+  QScrollBar& bar = *grid.horizontalScrollBar();
+  QCOMPARE(bar.maximum(), 1);  // Back2 is out of view
+  driver.Press(Qt::Key_Right);
+  driver.Press(Qt::Key_Right);
+  QCOMPARE(grid.Col(), 4);
+  QCOMPARE(bar.value(), 0);  // Forward2 is whole in view already
+  QVERIFY(grid.viewport()->rect().contains(grid.CellRect(1, 4)));
+  driver.Press(Qt::Key_Right);
+  QCOMPARE(grid.Col(), 5);
+  QCOMPARE(bar.value(), 1);
+  QCOMPARE(grid.CellRect(1, 5).right() + 1, edge);
 }
 
 }  // namespace kerbwise::testing
