@@ -20,8 +20,10 @@ namespace kerbwise {
 // click is reported; a click on the record number or start of a row makes that row's Forward1
 // current; a click on the header row, or past the last row or column, leaves the current cell
 // as it is. The arrow keys, Page Up, Page Down, Home, End, Ctrl+Home and Ctrl+End move the
-// current cell over the value cells and keep it in view; it is framed while the grid has the
-// focus. Value cells whose text the editor committed are marked until the marks are cleared.
+// current cell over the value cells and keep it in view; Tab and Shift+Tab into the grid show
+// it too. It is framed while the grid has the focus, and is then the object that assistive
+// technology is told has the focus. Value cells whose text the editor committed are marked
+// until the marks are cleared. Every cell is painted in colours readable in the palette given.
 class Grid final : public QAbstractScrollArea {
   Q_OBJECT
 
