@@ -28,6 +28,14 @@ QProcessEnvironment Offscreen() {
   return environment;
 }
 
+// Qt's platform that the program holds and that opens a window here with no display: on
+// Windows its own, on Linux the offscreen one.
+#ifdef Q_OS_WIN
+const QString kPlatform = "windows";
+#else
+const QString kPlatform = "offscreen";
+#endif
+
 enum class Answer { Help, Version, Error };
 
 // How a line printed by the C library ends: in text mode, Windows' ends with a carriage return.
@@ -154,17 +162,14 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
 void ProgramTest::passesQtsOwnOptionsToQt_data() {
   QTest::addColumn<QStringList>("arguments");
   // A style that does not exist: Qt says that it takes it and uses its own instead.
-  QTest::newRow("one dash") << QStringList{"-platform",   "offscreen",     "-style",
+  QTest::newRow("one dash") << QStringList{"-platform",   kPlatform,       "-style",
                                            "NoSuchStyle", "-reverse",      "-qwindowgeometry",
                                            "+10+20",      "-qwindowtitle", "Kerbwise at work"};
-  QTest::newRow("two dashes") << QStringList{"--platform", "offscreen", "--style", "NoSuchStyle"};
-  QTest::newRow("the style after =") << QStringList{"-style=NoSuchStyle", "-platform", "offscreen"};
+  QTest::newRow("two dashes") << QStringList{"--platform", kPlatform, "--style", "NoSuchStyle"};
+  QTest::newRow("the style after =") << QStringList{"-style=NoSuchStyle", "-platform", kPlatform};
 }
 
 void ProgramTest::passesQtsOwnOptionsToQt() {
-#ifdef Q_OS_WIN
-  QSKIP("The Windows program holds only Qt's windows platform, which has no screen here");
-#endif
   QFETCH(QStringList, arguments);
   QProcess program;
   // -platform names where the window goes: it opens without a display.
@@ -189,19 +194,21 @@ void ProgramTest::refusesWhatQtDoesNotTake_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QString>("named");
   QTest::newRow("-platform with its value after =")
-      << QStringList{"-platform=offscreen"} << "-platform=offscreen";
+      << QStringList{"-platform=" + kPlatform} << "-platform=" + kPlatform;
   QTest::newRow("X11's -display on another platform")
       << QStringList{"-reverse", "-display", ":9"} << "-display";
 }
 
 void ProgramTest::refusesWhatQtDoesNotTake() {
-#ifdef Q_OS_WIN
-  QSKIP("The Windows program holds only Qt's windows platform, which has no screen here");
-#endif
   QFETCH(QStringList, arguments);
   QFETCH(QString, named);
   QProcess program;
+  // Where the window could open, and with -platform= unused, on the platform Qt takes then.
+#ifdef Q_OS_WIN
+  program.setProcessEnvironment(WithoutDisplay());
+#else
   program.setProcessEnvironment(Offscreen());
+#endif
   program.start(KERBWISE_PROGRAM, arguments);
   QVERIFY(program.waitForFinished(30000));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
