@@ -37,8 +37,8 @@ class EditMarksTest : public QObject {
 
  private slots:
   void committedValuesAreMarked();
-  void markedCellsStandOutAndStayReadable_data();
-  void markedCellsStandOutAndStayReadable();
+  void markedCellsStandOut_data();
+  void markedCellsStandOut();
   void successfulReadsAndWritesClearTheMarks_data();
   void successfulReadsAndWritesClearTheMarks();
 };
@@ -67,14 +67,14 @@ void EditMarksTest::committedValuesAreMarked() {
   }
 }
 
-void EditMarksTest::markedCellsStandOutAndStayReadable_data() {
+void EditMarksTest::markedCellsStandOut_data() {
   QTest::addColumn<QPalette>("palette");
   QTest::newRow("light palette") << LightPalette();
   QTest::newRow("dark palette") << DarkPalette();
   QTest::newRow("high-contrast palette") << HighContrastPalette();
 }
 
-void EditMarksTest::markedCellsStandOutAndStayReadable() {
+void EditMarksTest::markedCellsStandOut() {
   QFETCH(QPalette, palette);
   const QPalette original = QApplication::palette();
   QApplication::setPalette(palette);
