@@ -109,16 +109,23 @@ void CellEditor::changeEvent(QEvent* event) {
 }
 
 void CellEditor::UseReadableColours() {
-  // From the colours the window gives, so that they follow a change of the palette.
+  // The editor's own colours, from those the window gives; its other colours are the window's,
+  // so that all of them follow a change of the palette.
   const QPalette given = parentWidget() != nullptr ? parentWidget()->palette() : palette();
-  QPalette colours = given;
+  const QColor text = ReadableOn(kEditorColour, given.color(QPalette::Text));
+  const QColor selected =
+      ReadableOn(given.color(QPalette::Highlight), given.color(QPalette::HighlightedText));
+  // Setting the palette raises another palette change, which then finds nothing to change.
+  const QPalette& now = palette();
+  if (now.color(QPalette::Base) == kEditorColour && now.color(QPalette::Text) == text &&
+      now.color(QPalette::HighlightedText) == selected) {
+    return;
+  }
+  QPalette colours;
   colours.setColor(QPalette::Base, kEditorColour);
-  colours.setColor(QPalette::Text, ReadableOn(kEditorColour, given.color(QPalette::Text)));
-  const QColor selection = given.color(QPalette::Highlight);
-  colours.setColor(QPalette::HighlightedText,
-                   ReadableOn(selection, given.color(QPalette::HighlightedText)));
-  // Setting the palette raises another palette change; one that changes nothing ends it.
-  if (colours != palette()) setPalette(colours);
+  colours.setColor(QPalette::Text, text);
+  colours.setColor(QPalette::HighlightedText, selected);
+  setPalette(colours);
 }
 
 }  // namespace kerbwise

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 #include "support/palettes.h"
 #include "support/window_driver.h"
@@ -142,19 +143,31 @@ void ColoursTest::everyKindOfCellReads() {
 
 void ColoursTest::theEditorReads_data() {
   QTest::addColumn<Scheme>("scheme");
-  for (const auto& [name, scheme] : kSchemes) QTest::addRow("%s palette", name) << scheme;
+  QTest::addColumn<bool>("changedLater");  // the palette changed with the window open
+  for (const auto& [name, scheme] : kSchemes) {
+    QTest::addRow("%s palette", name) << scheme << false;
+    QTest::addRow("%s palette, changed to with the window open", name) << scheme << true;
+  }
 }
 
 void ColoursTest::theEditorReads() {
   QFETCH(Scheme, scheme);
-  const UsingPalette palette(PaletteOf(scheme));
+  QFETCH(bool, changedLater);
+  std::optional<UsingPalette> palette;
+  if (!changedLater) palette.emplace(PaletteOf(scheme));
   WindowDriver driver;
   ReadAndEdit(driver);
+  if (changedLater) {
+    palette.emplace(PaletteOf(scheme));
+    QCoreApplication::processEvents();  // the change reaches the window's controls
+  }
   driver.ClickCell(5, 4);
   CellEditor& editor = driver.Text1();
   QVERIFY(editor.IsOpen());
   const QPalette colours = editor.palette();
   QCOMPARE(colours.color(QPalette::Base), QColor(192, 192, 255));
+  // The selection in the palette's own colour, with text readable on it.
+  QCOMPARE(colours.color(QPalette::Highlight), PaletteOf(scheme).color(QPalette::Highlight));
   // As it opens, all of its text is selected.
   const double selected =
       ContrastRatio(colours.color(QPalette::HighlightedText), colours.color(QPalette::Highlight));
@@ -175,7 +188,10 @@ void ColoursTest::theEditorReads() {
   QVERIFY2(ink >= kReadableContrast, qPrintable(Report("the typed text drawn", ink)));
 }
 
-void ColoursTest::theLabelsRead_data() { theEditorReads_data(); }
+void ColoursTest::theLabelsRead_data() {
+  QTest::addColumn<Scheme>("scheme");
+  for (const auto& [name, scheme] : kSchemes) QTest::addRow("%s palette", name) << scheme;
+}
 
 void ColoursTest::theLabelsRead() {
   QFETCH(Scheme, scheme);
