@@ -1,7 +1,7 @@
 // That the window can be read in a light, a dark, a high-contrast and a washed-out palette:
 // every kind of cell, the editor and the labels keep a contrast of at least 4.5 between their
 // text and their background, from the colours they are painted in and from the pixels drawn;
-// where the Part's white cells with the button text read, as in the usual light palette, they
+// where the grid's white cells with the button text read, as in the usual light palette, they
 // stay.
 #include <QApplication>
 #include <QLabel>

@@ -9,7 +9,7 @@ namespace kerbwise::testing {
 // Dark text on light grey and white, the colours of Qt's own Fusion style.
 QPalette LightPalette();
 // White text on dark greys, as the "darker" colour scheme of the qt6ct platform theme gives
-// it: there the button text, which the Part's cells take, is white.
+// it: there the button text, which the grid's white cells would take, is white.
 QPalette DarkPalette();
 // White text on black with a cyan highlight, as a high-contrast desktop theme gives it.
 QPalette HighContrastPalette();
