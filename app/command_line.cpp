@@ -2,9 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QStringList>
 #include <cstdio>
 
+#include "app/qt_options.h"
 #include "ui/main_window.h"
 
 namespace kerbwise {
@@ -18,39 +18,76 @@ QString Unexpected(const QString& argument) {
   return QString("Unexpected argument '%1'.").arg(argument);
 }
 
-}  // namespace
-
-int AnswerCommandLine(int argc, char** argv) {
-  // Qt's parser takes the program's path for the usage from the application object; one
-  // without a window needs no display.
-  const QCoreApplication application(argc, argv);
-  const QStringList arguments = QCoreApplication::arguments();
-  QCommandLineParser parser;
-  // So that Qt's own options, such as -platform, are named whole when they are refused.
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(
-      "Edits the FB values of a track object file (.3do) in a window.\n"
-      "Run it without arguments to open the window.");
-  const QCommandLineOption help({"h", "help"}, "Print this help and exit.");
-  const QCommandLineOption version({"v", "version"},
-                                   "Print the program's name and version and exit.");
-  parser.addOption(help);
-  parser.addOption(version);
-
-  QString error;
-  if (!parser.parse(arguments)) {
-    error = parser.errorText();
-  } else if (!parser.positionalArguments().isEmpty()) {
-    error = Unexpected(parser.positionalArguments().first());
-  } else if (!parser.isSet(help) && !parser.isSet(version)) {
-    error = Unexpected(arguments.value(1));  // a lone "--", which asks for nothing
+// The program's own options and Qt's; the usage names the program by the path it was run by,
+// which it takes from the application object.
+class Parser {
+ public:
+  Parser() {
+    // Qt's options are words after one dash, as -style.
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.setApplicationDescription(
+        "Edits the FB values of a track object file (.3do) in a window.\n"
+        "Run it without arguments to open the window. Qt's standard options, such as\n"
+        "-style, -platform, -reverse and -qwindowgeometry (below, marked Qt), are passed\n"
+        "to Qt for the window; Qt takes each with one dash or two.");
+    parser_.addOption(help_);
+    parser_.addOption(version_);
+    parser_.addOptions(QtOptions());
   }
-  if (!error.isEmpty()) {
-    Print(stderr, "kerbwise: " + error + "\n" + parser.helpText());
+
+  QCommandLineParser& Get() { return parser_; }
+  bool AsksForHelp() const { return parser_.isSet(help_); }
+  bool AsksForVersion() const { return parser_.isSet(version_); }
+
+  int Refuse(const QString& error) const {
+    Print(stderr, "kerbwise: " + error + "\n" + parser_.helpText());
     return kUsageError;
   }
-  Print(stdout, parser.isSet(help) ? parser.helpText() : ProgramNameAndVersion() + "\n");
-  return 0;
+
+ private:
+  QCommandLineParser parser_;
+  QCommandLineOption help_{{"h", "help"}, "Print this help and exit."};
+  QCommandLineOption version_{{"v", "version"}, "Print the program's name and version and exit."};
+};
+
+// Whether Qt will take the option, written with one dash or two, with the value after it.
+bool GivesWithValue(const QStringList& arguments, const QString& option) {
+  for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == "-" + option || arguments[i] == "--" + option) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLineAnswer AnswerCommandLine(int argc, char** argv) {
+  if (argc <= 1) return {};
+  // Without a window: a display is not needed to answer.
+  const QCoreApplication application(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  Parser parser;
+  if (!parser.Get().parse(arguments)) return {parser.Refuse(parser.Get().errorText())};
+  if (!parser.Get().positionalArguments().isEmpty()) {
+    return {parser.Refuse(Unexpected(parser.Get().positionalArguments().first()))};
+  }
+  if (arguments.mid(1).contains("--")) return {parser.Refuse(Unexpected("--"))};  // asks nothing
+  if (parser.AsksForHelp()) {
+    Print(stdout, parser.Get().helpText());
+    return {0};
+  }
+  if (parser.AsksForVersion()) {
+    Print(stdout, ProgramNameAndVersion() + "\n");
+    return {0};
+  }
+  return {std::nullopt,
+          GivesWithValue(arguments, "platform") || GivesWithValue(arguments, "display")};
+}
+
+std::optional<int> RefuseWhatQtLeft(const QStringList& arguments) {
+  if (arguments.size() <= 1) return std::nullopt;
+  return Parser().Refuse(
+      QString("Qt does not take the argument '%1' in this form or on this platform.")
+          .arg(arguments[1]));
 }
 
 }  // namespace kerbwise

@@ -1,5 +1,5 @@
-// The program: the main window, run until it is closed; with any argument, only the answer to
-// --help or --version, or an error.
+// The program: the main window, run until it is closed, with Qt's own options if given; with
+// any other argument, only the answer to --help or --version, or an error.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +15,17 @@
 
 namespace {
 
-// Qt ends the program with a crash when it finds no display, so look first, unless a
-// platform was named (offscreen, for one).
-bool NoDisplay() {
+// Qt ends the program with a crash when it finds no display, so look first, unless a platform
+// or a display was named (offscreen, for one), in the environment or on the command line.
+bool NoDisplay(bool named) {
 #if defined(__unix__) && !defined(__APPLE__)
   auto unset = [](const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr || *value == '\0';
   };
-  return unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+  return !named && unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
 #else
+  (void)named;
   return false;
 #endif
 }
@@ -32,8 +33,9 @@ bool NoDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return kerbwise::AnswerCommandLine(argc, argv);
-  if (NoDisplay()) {
+  const kerbwise::CommandLineAnswer answer = kerbwise::AnswerCommandLine(argc, argv);
+  if (answer.exitStatus) return *answer.exitStatus;
+  if (NoDisplay(answer.namesDisplay)) {
     std::fputs(
         "kerbwise: no display to open the window on (neither DISPLAY nor "
         "WAYLAND_DISPLAY is set); run it from a desktop session.\n",
@@ -43,12 +45,15 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   kerbwise::UseFreeTypeUnderWine();
 #endif
+  // Takes its own options off the command line.
   QApplication application(argc, argv);
+  if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
   QApplication::setApplicationName("Kerbwise");
   QApplication::setDesktopFileName("kerbwise");
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;
   kerbwise::MainWindow window(dialog, messages);
+  messages.ShowOver(window);
   window.show();
   return QApplication::exec();
 }

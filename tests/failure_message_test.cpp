@@ -115,14 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Correct the value"}},
         MessageCase{"FalseFbMarker",
                     {FailureKind::FalseFbMarker, "/x/t.3do", {}, 3, 3, "0.0008", 4},
-                    {"\"0.0008\" in row 3, column Back1 cannot be written", "stored as the word 16",
-                     "a count of 4 words (1 record)", "another FB block", "Nothing was written",
-                     "was not changed", "Change the value"}},
+                    {"The value \"0.0008\" in Back1 of record 3 cannot be written: it would be "
+                     "stored as 16, the number that marks an FB block, so the next read of the "
+                     "file would find the wrong block.",
+                     "Nothing was written and the file \"/x/t.3do\" was not changed.",
+                     "Change the value, for example to one a little larger such as 0.001"}},
         MessageCase{"FalseFbCount",
                     {FailureKind::FalseFbCount, "/x/t.3do", {}, 1, 2, "0.0004", 8},
-                    {"\"0.0004\" in row 1, column Forward1 cannot be written",
-                     "four records, so its count is the word 16", "a count of 8 words (2 records)",
-                     "another FB block", "Nothing was written", "Change the value"}},
+                    {"The value \"0.0004\" in Forward1 of record 1 cannot be written: the block "
+                     "holds four records, so the number just before this value is 16, the number "
+                     "that marks an FB block, and with this value after it the next read of the "
+                     "file would find the wrong block.",
+                     "Nothing was written and the file \"/x/t.3do\" was not changed.",
+                     "Change the value, for example to 0 or to 1 or more"}},
         MessageCase{"CellNotANumber",
                     {FailureKind::CellNotANumber, "/x/t.fb", {}, 2, 3, "abc"},
                     {"\"abc\" in row 2, column Back1 is not a number",

@@ -9,9 +9,12 @@ class Grid;
 // The text box laid over the grid's current cell to change its text: it opens on a click on
 // the grid, Enter (either key, with any modifier) commits and moves one row down, and the
 // focus passing to another control of the window drops the edit, as do Escape and any scroll
-// of the grid, so that Enter can only commit to the cell the editor covers. It keeps no cell
-// of its own: it always works on the grid's current cell. Switching to another application,
-// or the text box's own menu, leaves the edit open.
+// of the grid, the wheel turned over the editor itself included, so that Enter can only commit
+// to the cell the editor covers. After Enter or Escape the grid has the focus with its current
+// cell in view. It keeps no cell of its own: it always works on the grid's current cell.
+// Switching to another application, or the text box's own menu, leaves the edit open. Its
+// background is light blue, with text in a colour readable on it in any palette; to assistive
+// technology it is named by the cell it edits and says that Enter writes the value into it.
 class CellEditor final : public QLineEdit {
   Q_OBJECT
 
@@ -32,8 +35,16 @@ class CellEditor final : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The grid scrolled under the open editor: the edit is dropped and the view stays where the
+  // user took it.
+  void ScrolledAway();
+  void ReturnToTheGrid();
+  void UseReadableColours();
+
   Grid& grid_;
 };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/accessible_grid.h"
-#include "ui/edited_cell_colour.h"
+#include "ui/cell_colours.h"
 #include "ui/grid_keys.h"
 #include "ui/twips.h"
 
@@ -24,8 +24,9 @@ constexpr int kDefaultColumnWidth = 960;  // twips
 constexpr int kMinimumRowHeight = 240;    // twips
 constexpr int kTextPadding = 3;           // pixels between a cell's edge and its text
 
-const QColor kCellColour = Qt::white;
 const QColor kCellLineColour{192, 192, 192};
+
+bool IsFixedCell(int row, int column) { return row < kFixedRows || column < kFixedColumns; }
 
 }  // namespace
 
@@ -107,8 +108,7 @@ void Grid::SetFixedAlignment(int column, Qt::Alignment alignment) {
 
 Qt::Alignment Grid::Alignment(int row, int column) const {
   const auto index = static_cast<std::size_t>(column);
-  return row < kFixedRows || column < kFixedColumns ? fixedAlignment_.at(index)
-                                                    : alignment_.at(index);
+  return IsFixedCell(row, column) ? fixedAlignment_.at(index) : alignment_.at(index);
 }
 
 int Grid::RowPos(int row) const {
@@ -165,6 +165,9 @@ void Grid::MeasureRowHeight() {
 
 void Grid::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
+  // The cells hold numbers and the headers of a table laid out left to right: in a window laid
+  // out from right to left, -12 still reads -12.
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
   const GridGeometry geometry = Geometry();
   const QSize size = viewport()->size();
@@ -172,8 +175,7 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
   const std::vector<int> columns = geometry.ColumnsShown(size.width());
   for (const int row : rows) {
     for (const int column : columns) {
-      PaintCell(painter, geometry.CellRect({row, column}), row, column,
-                geometry.IsFixed({row, column}));
+      PaintCell(painter, geometry.CellRect({row, column}), row, column);
     }
   }
   // The lines go over every cell once all are filled, and as rectangles a pixel wide, so that
@@ -189,20 +191,23 @@ void Grid::paintEvent(QPaintEvent* /*event*/) {
   }
   const QRect current = geometry.CellRect({row_, col_});
   if (hasFocus() && !current.isEmpty()) {
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setPen(QPen(CurrentCellFrame(palette(), Colours(row_, col_)), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(current.adjusted(1, 1, -1, -1));
   }
 }
 
-void Grid::PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const {
-  const QColor text = palette().color(QPalette::ButtonText);
-  QColor background = fixed ? palette().color(QPalette::Button) : kCellColour;
-  if (IsEdited(row, column)) background = EditedCellColour(text);
-  painter.fillRect(rect, background);
+CellColours Grid::Colours(int row, int column) const {
+  if (IsFixedCell(row, column)) return ColoursOf(CellKind::Fixed, palette());
+  return ColoursOf(IsEdited(row, column) ? CellKind::Edited : CellKind::Value, palette());
+}
+
+void Grid::PaintCell(QPainter& painter, const QRect& rect, int row, int column) const {
+  const CellColours colours = Colours(row, column);
+  painter.fillRect(rect, colours.background);
   const std::string& cell = table_.Cell(row, column);
   if (cell.empty()) return;
-  painter.setPen(text);
+  painter.setPen(colours.text);
   painter.drawText(rect.adjusted(kTextPadding, 0, -kTextPadding, -1),
                    static_cast<int>(Alignment(row, column) | Qt::AlignVCenter | Qt::TextSingleLine),
                    QString::fromStdString(cell));
@@ -248,7 +253,16 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 
 void Grid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  CurrentCellChanged();
+  // The Tab keys show the cell they bring the focus to; a click is on a cell in view, and the
+  // window coming back to the front keeps the view as the user left it.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    ShowCurrentCell();
+  }
+  viewport()->update();
+  // Assistive technology hears of the grid itself taking the focus once this returns; the
+  // current cell is named after that, so that it is the object left with the focus.
+  QMetaObject::invokeMethod(
+      this, [this] { NotifyFocusedCell(); }, Qt::QueuedConnection);
 }
 
 void Grid::focusOutEvent(QFocusEvent* event) {
@@ -258,6 +272,10 @@ void Grid::focusOutEvent(QFocusEvent* event) {
 
 void Grid::CurrentCellChanged() {
   viewport()->update();
+  NotifyFocusedCell();
+}
+
+void Grid::NotifyFocusedCell() {
   if (hasFocus()) NotifyCell(row_, col_, QAccessible::Focus);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "ui/cell_colours.h"
 #include "ui/grid_geometry.h"
 #include "workspace/fb_table.h"
 
@@ -19,8 +20,10 @@ namespace kerbwise {
 // click is reported; a click on the record number or start of a row makes that row's Forward1
 // current; a click on the header row, or past the last row or column, leaves the current cell
 // as it is. The arrow keys, Page Up, Page Down, Home, End, Ctrl+Home and Ctrl+End move the
-// current cell over the value cells and keep it in view; it is framed while the grid has the
-// focus. Value cells whose text the editor committed are marked until the marks are cleared.
+// current cell over the value cells and keep it in view; Tab and Shift+Tab into the grid show
+// it too. It is framed while the grid has the focus, and is then the object that assistive
+// technology is told has the focus. Value cells whose text the editor committed are marked
+// until the marks are cleared. Every cell is painted in colours readable in the palette given.
 class Grid final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -66,6 +69,8 @@ class Grid final : public QAbstractScrollArea {
   QString TextAt(int row, int column) const;
   // Scrolls, where it can, so that the current cell is in view.
   void ShowCurrentCell();
+  // The colours the cell is painted in, by its kind and the grid's palette.
+  CellColours Colours(int row, int column) const;
 
  signals:
   // After a click on the grid's cells, once the clicked cell is current.
@@ -87,9 +92,11 @@ class Grid final : public QAbstractScrollArea {
  private:
   GridGeometry Geometry() const;
   void UpdateScrollBars();
-  void PaintCell(QPainter& painter, const QRect& rect, int row, int column, bool fixed) const;
+  void PaintCell(QPainter& painter, const QRect& rect, int row, int column) const;
   void MeasureRowHeight();
   void CurrentCellChanged();
+  // Tells assistive technology that the current cell has the focus, while the grid has it.
+  void NotifyFocusedCell();
   // Tells assistive technology of a change to the cell, when one is listening.
   void NotifyCell(int row, int column, QAccessible::Event event);
 

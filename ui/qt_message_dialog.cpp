@@ -7,7 +7,8 @@ namespace kerbwise {
 
 void QtMessageDialog::Show(const QString& title, const QString& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                  text, QMessageBox::Ok, QApplication::activeWindow());
+                  text, QMessageBox::Ok,
+                  window_ != nullptr ? window_.data() : QApplication::activeWindow());
   box.exec();
 }
 

@@ -107,22 +107,28 @@ std::string NearestMarker(const Failure& failure) {
          WordsText(failure.count) + "; " + failure.error.message() + ".";
 }
 
-// Why a value would make the next read find another block, and what to do.
+// Why a value would make the next read find another block, and what to do, in the user's
+// terms: the cell as the grid names it, the value as typed, and a value that reads safely.
 std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
-  const std::string value = "The value \"" + failure.cellText + "\" in " + CellName(failure);
-  const std::string count = "a count of " + WordsText(failure.count) + " that fits in the file";
-  const std::string what =
-      failure.kind == FailureKind::FalseFbMarker
-          ? value + " cannot be written: it would be stored as the word 16 and followed by " +
-                count + ", so the next read, which looks for the FB block from the end of the " +
-                "file, would take the two for the start of another FB block"
-          : value +
-                " cannot be written: the FB block holds four records, so its count is the "
-                "word 16, and this value would follow that count as " +
-                count + ", so the next read, which looks for the FB block from the end of the " +
-                "file, would take the count for the start of another FB block";
-  return what + " and show that block instead of this one.\n\nNothing was written and the file " +
-         file + " was not changed. Change the value, then write again.";
+  const std::string cell = std::string(kFbHeaders[static_cast<std::size_t>(failure.column)]) +
+                           " of record " + std::to_string(failure.row);
+  const std::string value = "The value \"" + failure.cellText + "\" in " + cell;
+  const std::string nothingWritten =
+      "\n\nNothing was written and the file " + file + " was not changed. ";
+  if (failure.kind == FailureKind::FalseFbMarker) {
+    return value +
+           " cannot be written: it would be stored as 16, the number that marks an FB block, so "
+           "the next read of the file would find the wrong block." +
+           nothingWritten +
+           "Change the value, for example to one a little larger such as 0.001, then write "
+           "again.";
+  }
+  // The value follows the block's count, which is 16 for four records.
+  return value +
+         " cannot be written: the block holds four records, so the number just before this "
+         "value is 16, the number that marks an FB block, and with this value after it the next "
+         "read of the file would find the wrong block." +
+         nothingWritten + "Change the value, for example to 0 or to 1 or more, then write again.";
 }
 
 }  // namespace

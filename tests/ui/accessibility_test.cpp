@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "support/window_driver.h"
+#include "ui/cell_editor.h"
 #include "ui/grid.h"
 
 namespace kerbwise::testing {
@@ -51,9 +52,12 @@ class AccessibilityTest : public QObject {
   void gridIsATableOfItsCells_data();
   void gridIsATableOfItsCells();
   void childrenAreTheCellsInOrder();
+  void cellsOfTheRowsGoneAreDropped();
   void currentCellIsFocusedWhileTheGridHasTheFocus();
   void cellsTellTheirPlaceAndWhetherTheyAreShown();
   void committedTextIsReadAndMarkedEdited();
+  void editorIsNamedByTheCellItEdits_data();
+  void editorIsNamedByTheCellItEdits();
 };
 
 void AccessibilityTest::windowIsAWindowNamedByItsCaption() {
@@ -155,6 +159,43 @@ void AccessibilityTest::childrenAreTheCellsInOrder() {
   QCOMPARE(grid->indexOfChild(last), -1);
 }
 
+void AccessibilityTest::cellsOfTheRowsGoneAreDropped() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(4));
+  QAccessibleInterface* grid = Accessible(&driver.Grid1());
+  auto tellTheTable = [&] {
+    // What Qt does with the grid's notice of a new table while assistive technology listens,
+    // which offscreen none does.
+    QAccessibleTableModelChangeEvent reset(&driver.Grid1(),
+                                           QAccessibleTableModelChangeEvent::ModelReset);
+    grid->tableInterface()->modelChange(&reset);
+  };
+  std::vector<QAccessible::Id> forward1;  // of rows 0 to 4
+  for (int row = 0; row <= 4; ++row) {
+    forward1.push_back(QAccessible::uniqueId(grid->child(row * 6 + 2)));
+  }
+  driver.ReadFb(driver.WriteObjectFile("short.3do", Records(2)));
+  tellTheTable();
+  for (int row = 0; row <= 4; ++row) {
+    QAccessibleInterface* kept = QAccessible::accessibleInterface(forward1[row]);
+    if (row <= 2) {
+      QVERIFY2(kept == grid->child(row * 6 + 2), qPrintable(QString("row %1").arg(row)));
+      QCOMPARE(Name(kept), driver.Cell(row, 2));
+    } else {
+      QVERIFY2(kept == nullptr, qPrintable(QString("row %1 is gone, its cell kept").arg(row)));
+    }
+  }
+  // Rows that come again have cells of their own, with the table's text.
+  driver.ReadFb(driver.WriteObjectFile("long.3do", Records(5)));
+  tellTheTable();
+  for (const int row : {3, 4, 5}) {
+    QAccessibleInterface* cell = grid->child(row * 6 + 2);
+    QVERIFY(cell != nullptr && cell->isValid());
+    QCOMPARE(Name(cell), driver.Cell(row, 2));
+    QCOMPARE(grid->indexOfChild(cell), row * 6 + 2);
+  }
+}
+
 void AccessibilityTest::currentCellIsFocusedWhileTheGridHasTheFocus() {
   WindowDriver driver;
   QCOMPARE(FocusedCell(driver), QString("0, 5"));  // start-up leaves the header of Back2
@@ -197,6 +238,38 @@ void AccessibilityTest::committedTextIsReadAndMarkedEdited() {
   QCOMPARE(cell->text(QAccessible::Description), QString("Edited, not yet written"));
   driver.Write();
   QCOMPARE(cell->text(QAccessible::Description), QString());
+}
+
+void AccessibilityTest::editorIsNamedByTheCellItEdits_data() {
+  QTest::addColumn<int>("records");
+  QTest::addColumn<int>("row");  // the cell clicked
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("name");
+  // At start-up the header of Back2 is current, and a click on a fixed cell leaves it so.
+  QTest::newRow("the header of Back2") << 0 << 0 << 1 << "Cell editor for the header of Back2";
+  QTest::newRow("a value") << 12 << 5 << 3 << "Cell editor for Back1 of record 5";
+  QTest::newRow("a record number") << 12 << 11 << 0 << "Cell editor for Forward1 of record 11";
+}
+
+void AccessibilityTest::editorIsNamedByTheCellItEdits() {
+  QFETCH(int, records);
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(QString, name);
+  WindowDriver driver;
+  if (records > 0) driver.LoadAndRead(Records(records));
+  driver.ClickCell(row, column);
+  QVERIFY(driver.Text1().IsOpen());
+  QAccessibleInterface* editor = Accessible(&driver.Text1());
+  QCOMPARE(editor->role(), QAccessible::EditableText);
+  QVERIFY(editor->state().focused);
+  QCOMPARE(Name(editor), name);
+  QVERIFY2(editor->text(QAccessible::Description).contains("Enter writes the value into the cell"),
+           qPrintable(editor->text(QAccessible::Description)));
+  // Named afresh for each cell it opens on.
+  driver.Press(Qt::Key_Escape);
+  driver.ClickCell(1, 5);
+  QCOMPARE(Name(editor), QString("Cell editor for Back2 of record 1"));
 }
 
 }  // namespace kerbwise::testing

@@ -2,9 +2,12 @@
 
 Runs the window driven by its standard input (kerbwise_scripted_window, given as the only
 argument) and checks, through pyatspi, what the bus tells of it: the window a frame named by its
-caption, the labels named by the captions they show, kept current as they change, and the grid a
+caption, the labels named by the captions they show, kept current as they change, the grid a
 table with its row and column counts, header cells, each cell's text, and the current cell
-focused. Needs a display and a session bus of its own (xvfb-run, dbus-run-session).
+focused, and the object that the focus events leave focused, as a screen reader follows them:
+the grid's current cell, shown, when the grid takes the focus, and the editor, named by the cell
+it edits, while it is open. Needs a display and a session bus of its own (xvfb-run,
+dbus-run-session).
 """
 
 import os
@@ -14,6 +17,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 APP_NAME = "kerbwise-scripted-window"
 HEADERS = ["Rec#", "Start", "Forward1", "Back1", "Forward2", "Back2"]
@@ -48,11 +52,32 @@ class Window:
         self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
         self.wait_ok()
-        time.sleep(0.5)  # the events the step raised reach the bus
+        pump_events(0.5)  # the events the step raised reach the bus, and this end of it
 
     def close(self):
         self.process.stdin.close()
         self.process.wait(timeout=30)
+
+
+def pump_events(seconds):
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+class FocusWatch:
+    """The object that the focus events on the bus left focused last."""
+
+    def __init__(self):
+        self.focused = None
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1:
+            self.focused = event.source
 
 
 def find_application():
@@ -75,7 +100,12 @@ def focused(accessible):
     return accessible.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def main():
+    watch = FocusWatch()
     window = Window(sys.argv[1])
     application = find_application()
     frames = [application.getChildAtIndex(i) for i in range(application.childCount)]
@@ -117,6 +147,18 @@ def main():
     check("Back2 of record 200", table.getAccessibleAt(199, 5).name, "-239")
     check("a cell's role", role(table.getAccessibleAt(5, 3)), "table cell")
 
+    # The read leaves the focus on its button and Back2 of the last record current, out of view.
+    check("Back2 of record 200 out of view after the read", showing(table.getAccessibleAt(199, 5)),
+          False)
+    window.step("key Shift+Tab")
+    last = watch.focused
+    check("Shift+Tab into the grid leaves a table cell focused",
+          last is not None and role(last) == "table cell", True)
+    if last is not None:
+        check("the cell focused, by its place", last.getIndexInParent(), 200 * 6 + 5)
+        check("the cell focused, by its text", last.name, "-239")
+        check("the cell focused, shown", showing(last), True)
+
     window.step("focus-grid")
     window.step("key Up")
     window.step("key Home")
@@ -128,6 +170,9 @@ def main():
     check("an edited cell's text", edited.name, "77")
     check("an edited cell's description", edited.description, "Edited, not yet written")
     check("the cell below focused after Enter", focused(table.getAccessibleAt(199, 3)), True)
+    last = watch.focused
+    check("Enter leaves the cell below the focused object",
+          last is not None and last.getIndexInParent(), 200 * 6 + 3)
 
     done = by_name.get("Done!")
     check("the write result hidden before a write", done.getState().contains(pyatspi.STATE_SHOWING),
@@ -136,6 +181,22 @@ def main():
     check("the write result shown after a write", done.getState().contains(pyatspi.STATE_SHOWING),
           True)
     check("the mark gone after the write", table.getAccessibleAt(198, 3).description, "")
+
+    window.step("focus-grid")
+    window.step("key Ctrl+Home")
+    window.step("click 5 3")
+    last = watch.focused
+    check("the open editor focused", last is not None and role(last) == "text", True)
+    if last is not None:
+        check("the editor's name", last.name, "Cell editor for Back1 of record 5")
+        check("the editor says what Enter does",
+              "Enter writes the value into the cell" in last.description, True)
+    window.step("key Escape")
+    last = watch.focused
+    check("Escape leaves the cell focused", last is not None and role(last) == "table cell", True)
+    if last is not None:
+        check("the cell focused after Escape, by its place", last.getIndexInParent(), 5 * 6 + 3)
+        check("the cell focused after Escape, by its text", last.name, "24")
 
     window.close()
     print(f"atspi: {len(passes)} passed, {len(failures)} failed")

@@ -70,6 +70,8 @@ class CommandsTest : public QObject {
   void cancelChangesNothing();
   void otherFailuresShowTheirMessageAndChangeNothing_data();
   void otherFailuresShowTheirMessageAndChangeNothing();
+  void aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords_data();
+  void aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords();
 };
 
 void CommandsTest::trackLength_data() {
@@ -375,6 +377,13 @@ namespace {
 
 enum class Failing { TrackLength, Read, Write, Export };
 
+// Text typed into a cell and committed.
+struct Typed {
+  int row;
+  int column;
+  QString text;
+};
+
 }  // namespace
 
 void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing_data() {
@@ -469,6 +478,78 @@ void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing() {
   QCOMPARE(message.text, Message(*failure));
   QVERIFY2(message.text.contains(QString::fromStdString(path.filename().string())),
            qPrintable(message.text));
+}
+
+void CommandsTest::aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords_data() {
+  QTest::addColumn<int>("records");
+  QTest::addColumn<QList<Typed>>("typed");
+  QTest::addColumn<QStringList>("phrases");
+  QTest::addColumn<Typed>("advised");     // the change the message advises, which then writes
+  QTest::addColumn<QString>("readBack");  // what the next read shows of it, in whole metres
+  // 0.0008 metres are stored as 16, the marker; 0.0002 metres as 4 and 0.0004 metres as 8,
+  // counts of one and two records. In the file a record holds Forward1, Forward2, Back1, Back2.
+  QTest::newRow("Forward1 as the marker, Forward2 as its count")
+      << 5 << QList<Typed>{{2, 2, "0.0008"}, {2, 4, "0.0002"}}
+      << QStringList{"The value \"0.0008\" in Forward1 of record 2 cannot be written",
+                     "stored as 16, the number that marks an FB block",
+                     "the next read of the file would find the wrong block",
+                     "Change the value, for example to one a little larger such as 0.001"}
+      << Typed{2, 2, "0.001"} << "0";
+  QTest::newRow("Back1 as the marker, Back2 as its count")
+      << 5 << QList<Typed>{{3, 5, "0.0002"}, {3, 3, " 0.0008 "}}
+      << QStringList{"The value \" 0.0008 \" in Back1 of record 3 cannot be written",
+                     "stored as 16", "the wrong block", "a little larger"}
+      << Typed{3, 3, "0.001"} << "0";
+  // Four records have a count of 16, which the value after it would make a marker.
+  QTest::newRow("Forward1 of the first record as a count")
+      << 4 << QList<Typed>{{1, 2, "0.0004"}}
+      << QStringList{"The value \"0.0004\" in Forward1 of record 1 cannot be written",
+                     "the number just before this value is 16, the number that marks an FB block",
+                     "the next read of the file would find the wrong block",
+                     "Change the value, for example to 0 or to 1 or more"}
+      << Typed{1, 2, "1"} << "1";
+}
+
+void CommandsTest::aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords() {
+  QFETCH(int, records);
+  QFETCH(QList<Typed>, typed);
+  QFETCH(QStringList, phrases);
+  QFETCH(Typed, advised);
+  QFETCH(QString, readBack);
+  WindowDriver driver;
+  const auto path = driver.LoadAndRead(Records(records));
+  for (const Typed& value : typed) {
+    driver.ClickCell(value.row, value.column);
+    driver.Type(value.text);
+    driver.Press(Qt::Key_Return);
+  }
+  const Bytes bytes = ReadBytes(path);
+  const QStringList before = driver.State();
+  driver.Write();
+  QCOMPARE(driver.State(), before);
+  QCOMPARE(ReadBytes(path), bytes);
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  const auto& message = driver.Messages().Messages()[0];
+  QCOMPARE(message.title, QString("Kerbwise"));
+  QCOMPARE(message.icon, MessageIcon::Warning);
+  phrases << "Nothing was written and the file \"" + QString::fromStdString(PathText(path)) +
+                 "\" was not changed.";
+  for (const QString& phrase : phrases) {
+    QVERIFY2(message.text.contains(phrase), qPrintable(message.text + "\nlacks: " + phrase));
+  }
+  // In a few short sentences, of words and numbers a user reads, not of counts and words.
+  QVERIFY2(!message.text.contains("word") && !message.text.contains("count"),
+           qPrintable(message.text));
+  // As advised, the value is written, and the next read finds this block with it.
+  driver.ClickCell(advised.row, advised.column);
+  driver.Type(advised.text);
+  driver.Press(Qt::Key_Return);
+  driver.Write();
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  driver.ReadFb(path);
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  QCOMPARE(driver.Grid1().Rows(), records + 1);
+  QCOMPARE(driver.Cell(advised.row, advised.column), readBack);
 }
 
 }  // namespace kerbwise::testing

@@ -1,13 +1,13 @@
 // The marks of edited cells, through the real window: which commits mark a cell, what clears
-// the marks and what keeps them, and that a marked cell stands out and stays readable in a
-// light and a dark palette.
+// the marks and what keeps them, and that a marked cell stands out in a light, a dark and a
+// high-contrast palette (colours_test checks that it reads).
 #include <QApplication>
 #include <QPalette>
 #include <QTest>
 
 #include "support/byte_image.h"
+#include "support/palettes.h"
 #include "support/window_driver.h"
-#include "ui/edited_cell_colour.h"
 #include "ui/grid.h"
 
 namespace kerbwise::testing {
@@ -28,18 +28,6 @@ QColor Background(const Grid& grid, int row, int column) {
   return image.pixelColor(qRound((cell.left() + 4) * scale), qRound((cell.top() + 4) * scale));
 }
 
-QPalette DarkPalette() {
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(45, 45, 45));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(53, 53, 53));
-  dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-  dark.setColor(QPalette::Base, QColor(30, 30, 30));
-  dark.setColor(QPalette::Text, QColor(230, 230, 230));
-  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  return dark;
-}
-
 enum class Then { Read, Write, ReadOfTheWrongKind, WriteToTheWrongKind, Export, CancelledDialog };
 
 }  // namespace
@@ -49,8 +37,8 @@ class EditMarksTest : public QObject {
 
  private slots:
   void committedValuesAreMarked();
-  void markedCellsStandOutAndStayReadable_data();
-  void markedCellsStandOutAndStayReadable();
+  void markedCellsStandOut_data();
+  void markedCellsStandOut();
   void successfulReadsAndWritesClearTheMarks_data();
   void successfulReadsAndWritesClearTheMarks();
 };
@@ -79,27 +67,25 @@ void EditMarksTest::committedValuesAreMarked() {
   }
 }
 
-void EditMarksTest::markedCellsStandOutAndStayReadable_data() {
-  QTest::addColumn<bool>("dark");
-  QTest::newRow("light palette") << false;
-  QTest::newRow("dark palette") << true;
+void EditMarksTest::markedCellsStandOut_data() {
+  QTest::addColumn<QPalette>("palette");
+  QTest::newRow("light palette") << LightPalette();
+  QTest::newRow("dark palette") << DarkPalette();
+  QTest::newRow("high-contrast palette") << HighContrastPalette();
 }
 
-void EditMarksTest::markedCellsStandOutAndStayReadable() {
-  QFETCH(bool, dark);
+void EditMarksTest::markedCellsStandOut() {
+  QFETCH(QPalette, palette);
   const QPalette original = QApplication::palette();
-  if (dark) QApplication::setPalette(DarkPalette());
+  QApplication::setPalette(palette);
   {
     WindowDriver driver;
     driver.LoadAndRead(Records(5));
     Edit(driver, 2, 3, "5");
     const Grid& grid = driver.Grid1();
-    const QColor text = grid.palette().color(QPalette::ButtonText);
     const QColor marked = Background(grid, 2, 3);
     const QColor plain = Background(grid, 2, 4);
-    QCOMPARE(marked, EditedCellColour(text));
-    QVERIFY2(ContrastRatio(marked, text) >= 4.5,
-             qPrintable(QString::number(ContrastRatio(marked, text))));
+    QCOMPARE(marked, grid.Colours(2, 3).background);
     QVERIFY(marked != plain);
     QVERIFY(marked != grid.palette().color(QPalette::Highlight));
     QVERIFY(marked != QColor(192, 192, 255));  // the editor's own colour

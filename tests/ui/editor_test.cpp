@@ -1,12 +1,14 @@
 // The in-cell editor through the real window: opening on a click over the current cell,
 // committing with Enter and moving down, the last row, and every way an edit is dropped,
-// Escape and scrolling included.
+// Escape and scrolling included, by the wheel over the editor itself too.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "common/word.h"
 #include "support/window_driver.h"
@@ -51,19 +53,27 @@ std::pair<int, int> InkColumns(const QImage& image) {
   return {first, last};
 }
 
-enum class Scroll { Wheel, ScrollBarClick, ScrollBarDrag };
+// One notch of the wheel turned towards the user at that point of the window, delivered as the
+// window system delivers it: to the window, which passes it to the control under the pointer.
+void WheelAt(WindowDriver& driver, QPoint inWindow) {
+  QWheelEvent wheel(inWindow, driver.Window().mapToGlobal(QPointF(inWindow)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(driver.Window().windowHandle(), &wheel);
+}
+
+enum class Scroll { Wheel, WheelOverTheEditor, ScrollBarClick, ScrollBarDrag };
 
 void ScrollTheGrid(WindowDriver& driver, Scroll scroll) {
   Grid& grid = driver.Grid1();
   QScrollBar& bar = *grid.verticalScrollBar();
   switch (scroll) {
-    case Scroll::Wheel: {
-      const QPointF at = grid.CellRect(3, 3).center();
-      QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(grid.viewport(), &wheel);
+    case Scroll::Wheel:
+      WheelAt(driver, CellInWindow(driver, 3, 3).center());
       break;
-    }
+    case Scroll::WheelOverTheEditor:
+      QCOMPARE(driver.Window().childAt(driver.Text1().geometry().center()), &driver.Text1());
+      WheelAt(driver, driver.Text1().geometry().center());
+      break;
     case Scroll::ScrollBarClick:  // in the groove below the handle: a page down
       QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
                         QPoint(bar.width() / 2, bar.height() - bar.width() - 4));
@@ -106,12 +116,16 @@ class EditorTest : public QObject {
   void scrollingDropsTheEdit();
   void editorShowsTheTextWhereTheCellShowsIt_data();
   void editorShowsTheTextWhereTheCellShowsIt();
+  void cellsAreAlignedAsFixedOrNot_data();
+  void cellsAreAlignedAsFixedOrNot();
   void clicksFindTheirCellWhenTheGridIsScrolled();
   void editorOpensOnACurrentCellScrolledOutOfView();
   void keysOnTheGridChangeNothing();
   void doubleClickDoesNoMoreThanItsFirstClick_data();
   void doubleClickDoesNoMoreThanItsFirstClick();
   void anotherApplicationTakingTheFocusKeepsTheEdit();
+  void editsInEveryStyleAndDirection_data();
+  void editsInEveryStyleAndDirection();
 };
 
 void EditorTest::clickOpensTheEditorOverTheCell_data() {
@@ -319,7 +333,8 @@ void EditorTest::escapeDropsTheEditAndGivesTheGridTheFocus() {
 
 void EditorTest::scrollingDropsTheEdit_data() {
   QTest::addColumn<int>("scroll");
-  QTest::newRow("the mouse wheel") << int(Scroll::Wheel);
+  QTest::newRow("the mouse wheel over the grid") << int(Scroll::Wheel);
+  QTest::newRow("the mouse wheel over the editor") << int(Scroll::WheelOverTheEditor);
   QTest::newRow("a click on the scroll bar") << int(Scroll::ScrollBarClick);
   QTest::newRow("dragging the scroll bar") << int(Scroll::ScrollBarDrag);
 }
@@ -330,8 +345,22 @@ void EditorTest::scrollingDropsTheEdit() {
   driver.LoadAndRead(Records(200));
   driver.ClickCell(10, 3);
   driver.Type("11");
+  QScrollBar& bar = *driver.Grid1().verticalScrollBar();
   ScrollTheGrid(driver, static_cast<Scroll>(scroll));
-  QVERIFY(driver.Grid1().verticalScrollBar()->value() > 0);
+  // The grid moved as far as the wheel or the scroll bar took it, and no further: not back to
+  // the cell whose edit was dropped.
+  switch (static_cast<Scroll>(scroll)) {
+    case Scroll::Wheel:
+    case Scroll::WheelOverTheEditor:
+      QCOMPARE(bar.value(), QApplication::wheelScrollLines());
+      break;
+    case Scroll::ScrollBarClick:
+      QCOMPARE(bar.value(), bar.pageStep());
+      break;
+    case Scroll::ScrollBarDrag:
+      QVERIFY(bar.value() > 0);
+      break;
+  }
   QVERIFY(!driver.Text1().IsOpen());
   QCOMPARE(QApplication::focusWidget(), &driver.Grid1());
   // The Enter meant for the edit reaches the grid, which changes nothing.
@@ -381,6 +410,47 @@ void EditorTest::editorShowsTheTextWhereTheCellShowsIt() {
                           .arg(cellLast)
                           .arg(editorFirst)
                           .arg(editorLast)));
+}
+
+void EditorTest::cellsAreAlignedAsFixedOrNot_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("fixed");  // aligned as a fixed cell, to the left, or else to the right
+  QTest::newRow("the header of Forward1") << 0 << 2 << true;
+  QTest::newRow("Forward1 of the first record") << 1 << 2 << false;
+  QTest::newRow("Back1 of the first record") << 1 << 3 << false;
+  QTest::newRow("Back2 of the last record") << 3 << 5 << false;
+  QTest::newRow("the record number of the first record") << 1 << 0 << true;
+  QTest::newRow("the start of the first record") << 1 << 1 << true;
+}
+
+void EditorTest::cellsAreAlignedAsFixedOrNot() {
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(bool, fixed);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(3));
+  Grid& grid = driver.Grid1();
+  for (int c = 0; c < kFbColumnCount; ++c) {
+    grid.SetFixedAlignment(c, Qt::AlignLeft);
+    grid.SetColAlignment(c, Qt::AlignRight);
+  }
+  const Qt::Alignment expected = fixed ? Qt::AlignLeft : Qt::AlignRight;
+  QCOMPARE(grid.Alignment(row, column), expected);
+  const QRect rect = grid.CellRect(row, column);
+  const QImage cell = grid.viewport()->grab(rect).toImage();
+  const auto [first, last] = InkColumns(cell);
+  // The text lies nearer the side it is aligned to.
+  const int leftGap = first;
+  const int rightGap = cell.width() - 1 - last;
+  QVERIFY2(last > first && (fixed ? leftGap < rightGap : rightGap < leftGap),
+           qPrintable(QString("text at %1 to %2 of %3").arg(first).arg(last).arg(cell.width())));
+  // The editor takes the same alignment.
+  grid.SetRow(row);
+  grid.SetCol(column);
+  driver.ClickCell(0, 0);
+  VerifyOpenOn(driver, row, column);
+  QCOMPARE(driver.Text1().alignment() & Qt::AlignHorizontal_Mask, expected);
 }
 
 void EditorTest::clicksFindTheirCellWhenTheGridIsScrolled() {
@@ -470,6 +540,56 @@ void EditorTest::anotherApplicationTakingTheFocusKeepsTheEdit() {
   QCOMPARE(QApplication::focusWidget(), &driver.Text1());
   driver.Press(Qt::Key_Return);
   QCOMPARE(driver.Cell(2, 2), QString("8"));
+}
+
+void EditorTest::editsInEveryStyleAndDirection_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<Qt::LayoutDirection>("direction");
+  // What Qt's -style and -reverse set for the whole program.
+  for (const char* style : {"Fusion", "Windows"}) {
+    QTest::addRow("%s, left to right", style) << style << Qt::LeftToRight;
+    QTest::addRow("%s, right to left", style) << style << Qt::RightToLeft;
+  }
+}
+
+void EditorTest::editsInEveryStyleAndDirection() {
+  QFETCH(QString, style);
+  QFETCH(Qt::LayoutDirection, direction);
+  const QString before = QApplication::style()->name();
+  QVERIFY(QApplication::setStyle(style) != nullptr);
+  QApplication::setLayoutDirection(direction);
+  {
+    WindowDriver driver;
+    QCOMPARE(driver.Grid1().layoutDirection(), direction);
+    driver.LoadAndRead(Records(200));
+    driver.ClickCell(4, 3);
+    VerifyOpenOn(driver, 4, 3);
+    driver.Type("55");
+    driver.Press(Qt::Key_Return);
+    QCOMPARE(driver.Cell(4, 3), QString("55"));
+    driver.ClickCell(7, 5);  // a cell beside the scroll bar, whichever side it is on
+    VerifyOpenOn(driver, 7, 5);
+    driver.Press(Qt::Key_Escape);
+    driver.Press(Qt::Key_Right);
+    QCOMPARE(driver.Grid1().Col(), 5);  // Back2 is the last column either way
+    driver.Press(Qt::Key_Left);
+    QCOMPARE(driver.Grid1().Col(), 4);
+    // Numbers read as they do left to right, -40 with its minus sign first, in the grid and in
+    // the editor.
+    Grid& grid = driver.Grid1();
+    auto pictures = [&] {
+      driver.ClickCell(1, 5);
+      const QImage editor = driver.Text1().grab().toImage();
+      driver.Press(Qt::Key_Escape);
+      driver.Press(Qt::Key_Down);  // the frame away from Back2 of record 1
+      return std::pair(grid.viewport()->grab(grid.CellRect(1, 5)).toImage(), editor);
+    };
+    const auto shown = pictures();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QVERIFY(shown == pictures());
+  }
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  QApplication::setStyle(before);
 }
 
 }  // namespace kerbwise::testing

@@ -102,6 +102,8 @@ class GridTest : public QObject {
   void pointsOutsideTheCellsFindNone();
   void scrollingStopsWithTheLastRowAndColumnInView();
   void scrollingBringsACellIntoView();
+  void columnsEndingAtTheVisibleEdge_data();
+  void columnsEndingAtTheVisibleEdge();
   void paintsOnlyTheCellsInView();
   void linesPartEveryTwoRowsAtAnyScale();
   void sizesAndPlacesAreInTwips();
@@ -195,6 +197,39 @@ void GridTest::scrollingBringsACellIntoView() {
   QCOMPARE(geometry.TopRowShowing(20, height), 20);  // the first row in view
   QCOMPARE(geometry.LeftColumnShowing(5, 134 + 100), 5);
   QCOMPARE(geometry.LeftColumnShowing(1, 134 + 100), 2);
+}
+
+void GridTest::columnsEndingAtTheVisibleEdge_data() {
+  QTest::addColumn<int>("leftColumn");
+  QTest::addColumn<int>("width");  // of the viewport
+  QTest::addColumn<std::vector<int>>("shown");
+  QTest::addColumn<int>("leftShowingForward2");
+  QTest::addColumn<int>("leftShowingBack2");
+  // Columns of 67 pixels: Rec# and Start fixed, then Forward1 from 134 on.
+  QTest::newRow("the edge at the end of Rec#") << 2 << 67 << std::vector<int>{0} << 4 << 5;
+  QTest::newRow("a pixel of Start in view") << 2 << 68 << std::vector<int>{0, 1} << 4 << 5;
+  QTest::newRow("the edge at the end of Start") << 2 << 134 << std::vector<int>{0, 1} << 4 << 5;
+  QTest::newRow("the edge at the end of Forward2")
+      << 2 << 335 << std::vector<int>{0, 1, 2, 3, 4} << 2 << 3;
+  QTest::newRow("the edge a pixel before the end of Forward2")
+      << 2 << 334 << std::vector<int>{0, 1, 2, 3, 4} << 3 << 4;
+  QTest::newRow("the edge at the end of Back2")
+      << 2 << 402 << std::vector<int>{0, 1, 2, 3, 4, 5} << 2 << 2;
+  QTest::newRow("scrolled, the edge at the end of Back2")
+      << 3 << 335 << std::vector<int>{0, 1, 3, 4, 5} << 3 << 3;
+}
+
+void GridTest::columnsEndingAtTheVisibleEdge() {
+  QFETCH(int, leftColumn);
+  QFETCH(int, width);
+  QFETCH(std::vector<int>, shown);
+  QFETCH(int, leftShowingForward2);
+  QFETCH(int, leftShowingBack2);
+  GridGeometry geometry = SixColumns(100);
+  geometry.ScrollTo(1, leftColumn);
+  QCOMPARE(geometry.ColumnsShown(width), shown);
+  QCOMPARE(geometry.LeftColumnShowing(4, width), leftShowingForward2);
+  QCOMPARE(geometry.LeftColumnShowing(5, width), leftShowingBack2);
 }
 
 void GridTest::paintsOnlyTheCellsInView() {

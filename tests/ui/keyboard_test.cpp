@@ -1,6 +1,8 @@
 // The keys that move the grid's current cell, through the real window: where each takes it,
-// that it stays in view, that the cell is framed while the grid has the focus, and that no key
-// opens the editor or changes a cell.
+// that it stays in view, that the cell is framed while the grid has the focus, that the grid
+// taking the focus shows its current cell, and that no key opens the editor or changes a cell.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QKeySequence>
 #include <QScrollBar>
 #include <QTest>
@@ -49,6 +51,10 @@ class KeyboardTest : public QObject {
   void keysFromTheHeaderOfBack2AtStartUp_data();
   void keysFromTheHeaderOfBack2AtStartUp();
   void currentCellIsFramedWhileTheGridHasTheFocus();
+  void theGridTakingTheFocusShowsItsCurrentCell_data();
+  void theGridTakingTheFocusShowsItsCurrentCell();
+  void theWindowComingBackKeepsTheView();
+  void aColumnEndingAtTheVisibleEdgeNeedsNoScroll();
 };
 
 void KeyboardTest::keysMoveTheCurrentCellOverTheValues_data() {
@@ -138,6 +144,102 @@ void KeyboardTest::currentCellIsFramedWhileTheGridHasTheFocus() {
   QVERIFY(!IsFramed(grid));
   grid.setFocus(Qt::TabFocusReason);
   QVERIFY(IsFramed(grid));
+}
+
+enum class Into { ShiftTab, Tab, Enter, Escape };
+
+void KeyboardTest::theGridTakingTheFocusShowsItsCurrentCell_data() {
+  QTest::addColumn<Into>("into");
+  QTest::addColumn<GridCell>("cell");  // the current cell once the grid has the focus
+  // The read leaves the focus on its button and Back2 of the last record current, out of view.
+  QTest::newRow("Shift+Tab from the read button") << Into::ShiftTab << GridCell{kRecords, 5};
+  QTest::newRow("Tab from the export button") << Into::Tab << GridCell{kRecords, 5};
+  // Enter on the last record in view makes the one below it current.
+  QTest::newRow("Enter in the editor") << Into::Enter << GridCell{-1, 4};
+  QTest::newRow("Escape in the editor") << Into::Escape << GridCell{3, 4};
+}
+
+void KeyboardTest::theGridTakingTheFocusShowsItsCurrentCell() {
+  QFETCH(Into, into);
+  QFETCH(GridCell, cell);
+  WindowDriver driver;
+  driver.LoadAndRead(Records(kRecords));
+  Grid& grid = driver.Grid1();
+  QVERIFY(!grid.viewport()->rect().intersects(grid.CellRect(kRecords, 5)));
+  int lastInView = 1;
+  while (grid.viewport()->rect().contains(grid.CellRect(lastInView + 1, 4))) ++lastInView;
+  if (cell.row < 0) cell.row = lastInView + 1;
+  switch (into) {
+    case Into::ShiftTab:
+      QCOMPARE(QApplication::focusWidget(), &driver.Button("Command1"));
+      driver.Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      break;
+    case Into::Tab:
+      driver.Button("Command4").setFocus(Qt::OtherFocusReason);
+      driver.Press(Qt::Key_Tab);
+      break;
+    case Into::Enter:
+      driver.ClickCell(lastInView, 4);
+      driver.Type("5");
+      driver.Press(Qt::Key_Return);
+      break;
+    case Into::Escape:
+      driver.ClickCell(3, 4);
+      driver.Press(Qt::Key_Escape);
+      break;
+  }
+  QCOMPARE(QApplication::focusWidget(), &grid);
+  QCOMPARE((GridCell{grid.Row(), grid.Col()}), cell);
+  QVERIFY2(grid.viewport()->rect().contains(grid.CellRect(cell.row, cell.column)),
+           "the current cell is in view");
+  QVERIFY(IsFramed(grid));
+  // To assistive technology the current cell is the object with the focus.
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+  QAccessibleInterface* focused = table->focusChild();
+  QVERIFY(focused != nullptr);
+  QVERIFY(focused->state().focused);
+  QCOMPARE(table->indexOfChild(focused), cell.row * kFbColumnCount + cell.column);
+  QCOMPARE(focused->text(QAccessible::Name), driver.Cell(cell.row, cell.column));
+}
+
+void KeyboardTest::theWindowComingBackKeepsTheView() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(kRecords));
+  Grid& grid = driver.Grid1();
+  driver.ClickCell(2, 3);
+  driver.Press(Qt::Key_Escape);  // the grid has the focus, on Back1 of record 2
+  grid.verticalScrollBar()->setValue(100);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  driver.Window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&driver.Window()));
+  QCOMPARE(QApplication::focusWidget(), &grid);
+  QCOMPARE(grid.verticalScrollBar()->value(), 100);
+}
+
+void KeyboardTest::aColumnEndingAtTheVisibleEdgeNeedsNoScroll() {
+  WindowDriver driver;
+  driver.LoadAndRead(Records(kRecords));
+  Grid& grid = driver.Grid1();
+  // The grid narrowed so that its view ends exactly where Forward2 does.
+  const int edge = grid.CellRect(1, 4).right() + 1;
+  grid.resize(grid.width() - grid.viewport()->width() + edge, grid.height());
+  QCOMPARE(grid.viewport()->width(), edge);
+  driver.ClickCell(1, 2);
+  driver.Press(Qt::Key_Escape);
+  QScrollBar& bar = *grid.horizontalScrollBar();
+  QCOMPARE(bar.maximum(), 1);  // Back2 is out of view
+  driver.Press(Qt::Key_Right);
+  driver.Press(Qt::Key_Right);
+  QCOMPARE(grid.Col(), 4);
+  QCOMPARE(bar.value(), 0);  // Forward2 is whole in view already
+  QVERIFY(grid.viewport()->rect().contains(grid.CellRect(1, 4)));
+  driver.Press(Qt::Key_Right);
+  QCOMPARE(grid.Col(), 5);
+  QCOMPARE(bar.value(), 1);
+  QCOMPARE(grid.CellRect(1, 5).right() + 1, edge);
 }
 
 }  // namespace kerbwise::testing

@@ -2,6 +2,7 @@
 // the file dialog's filters in Qt's form, paths, and twips.
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "support/window_driver.h"
@@ -27,6 +28,14 @@ QProcessEnvironment Offscreen() {
   return environment;
 }
 
+// Qt's platform that the program holds and that opens a window here with no display: on
+// Windows its own, on Linux the offscreen one.
+#ifdef Q_OS_WIN
+const QString kPlatform = "windows";
+#else
+const QString kPlatform = "offscreen";
+#endif
+
 enum class Answer { Help, Version, Error };
 
 // How a line printed by the C library ends: in text mode, Windows' ends with a carriage return.
@@ -45,6 +54,10 @@ class ProgramTest : public QObject {
   void saysSoInOneLineWithoutADisplay();
   void answersTheCommandLineWithoutAWindow_data();
   void answersTheCommandLineWithoutAWindow();
+  void passesQtsOwnOptionsToQt_data();
+  void passesQtsOwnOptionsToQt();
+  void refusesWhatQtDoesNotTake_data();
+  void refusesWhatQtDoesNotTake();
   void filtersInQtsForm_data();
   void filtersInQtsForm();
   void pathsGoToTheCoreAndBackUnchanged_data();
@@ -81,8 +94,18 @@ void ProgramTest::answersTheCommandLineWithoutAWindow_data() {
   QTest::newRow("-v") << QStringList{"-v"} << Answer::Version << "";
   QTest::newRow("unknown option") << QStringList{"--open"} << Answer::Error << "open";
   QTest::newRow("unknown short option") << QStringList{"-x"} << Answer::Error << "x";
-  QTest::newRow("Qt's own option")
-      << QStringList{"-platform", "xcb"} << Answer::Error << "platform";
+  QTest::newRow("Qt's options and --help")
+      << QStringList{"-style", "Fusion", "--reverse", "--help"} << Answer::Help << "";
+  QTest::newRow("Qt's option and --version")
+      << QStringList{"-qwindowgeometry", "+10+20", "-v"} << Answer::Version << "";
+  QTest::newRow("Qt's option without its value")
+      << QStringList{"-style"} << Answer::Error << "-style";
+  QTest::newRow("unknown option beside Qt's")
+      << QStringList{"-style", "Fusion", "--open"} << Answer::Error << "open";
+  QTest::newRow("a file beside Qt's option")
+      << QStringList{"-reverse", "track1.3do"} << Answer::Error << "track1.3do";
+  QTest::newRow("a lone -- after Qt's option")
+      << QStringList{"-reverse", "--"} << Answer::Error << "--";
   QTest::newRow("a file") << QStringList{"track1.3do"} << Answer::Error << "track1.3do";
   QTest::newRow("help and a file")
       << QStringList{"--help", "track1.3do"} << Answer::Error << "track1.3do";
@@ -110,6 +133,11 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(out.startsWith("Usage: "), qPrintable(out));
         QVERIFY2(out.contains("--help") && out.contains("--version"), qPrintable(out));
+        // Says that Qt's own options are taken, and names them.
+        for (const char* option : {"-style", "-platform", "-reverse", "-qwindowgeometry"}) {
+          QVERIFY2(out.contains(option), qPrintable(out));
+          QVERIFY2(out.contains(QString("-%1 ").arg(option)), qPrintable(out));
+        }
         QCOMPARE(err, QString());
         break;
       case Answer::Version:
@@ -129,6 +157,67 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
       }
     }
   }
+}
+
+void ProgramTest::passesQtsOwnOptionsToQt_data() {
+  QTest::addColumn<QStringList>("arguments");
+  // A style that does not exist: Qt says that it takes it and uses its own instead.
+  QTest::newRow("one dash") << QStringList{"-platform",   kPlatform,       "-style",
+                                           "NoSuchStyle", "-reverse",      "-qwindowgeometry",
+                                           "+10+20",      "-qwindowtitle", "Kerbwise at work"};
+  QTest::newRow("two dashes") << QStringList{"--platform", kPlatform, "--style", "NoSuchStyle"};
+  QTest::newRow("the style after =") << QStringList{"-style=NoSuchStyle", "-platform", kPlatform};
+}
+
+void ProgramTest::passesQtsOwnOptionsToQt() {
+  QFETCH(QStringList, arguments);
+  QProcess program;
+  // -platform names where the window goes: it opens without a display.
+  program.setProcessEnvironment(WithoutDisplay());
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(KERBWISE_PROGRAM, arguments);
+  QVERIFY(program.waitForStarted(30000));
+  QString said;
+  while (!said.contains("NoSuchStyle") && program.waitForReadyRead(30000)) {
+    said += QString::fromLocal8Bit(program.readAll());
+  }
+  // The window is open and stays so until it is closed; this one is ended here.
+  const bool running = program.state() == QProcess::Running;
+  program.kill();
+  program.waitForFinished(30000);
+  QVERIFY2(said.contains("invalid style override 'NoSuchStyle'"), qPrintable(said));
+  QVERIFY2(running, qPrintable(said));
+  QVERIFY2(!said.contains("kerbwise:"), qPrintable(said));
+}
+
+void ProgramTest::refusesWhatQtDoesNotTake_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("named");
+  QTest::newRow("-platform with its value after =")
+      << QStringList{"-platform=" + kPlatform} << "-platform=" + kPlatform;
+  QTest::newRow("X11's -display on another platform")
+      << QStringList{"-reverse", "-display", ":9"} << "-display";
+}
+
+void ProgramTest::refusesWhatQtDoesNotTake() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, named);
+  QProcess program;
+  // Where the window could open, and with -platform= unused, on the platform Qt takes then.
+#ifdef Q_OS_WIN
+  program.setProcessEnvironment(WithoutDisplay());
+#else
+  program.setProcessEnvironment(Offscreen());
+#endif
+  program.start(KERBWISE_PROGRAM, arguments);
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 2);
+  const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError())
+                                .split('\n')
+                                .filter(QRegularExpression("^(kerbwise|Usage):"));
+  QVERIFY2(lines.size() == 2, qPrintable(lines.join('\n')));
+  QVERIFY2(lines[0].contains("'" + named + "'"), qPrintable(lines[0]));
 }
 
 void ProgramTest::filtersInQtsForm_data() {

@@ -4,6 +4,7 @@
 // of its input:
 //   read           a track length of 2500 metres, then 200 records read from track1.3do
 //   edit R C TEXT  a click on the grid's cell at row R and column C, TEXT typed, then Enter
+//   click R C      a click on the grid's cell at row R and column C
 //   key NAME       a key pressed where the focus is, named as QKeySequence names it
 //   focus-grid     gives the grid the focus
 //   write          the write command
@@ -30,6 +31,8 @@ void Step(kerbwise::testing::WindowDriver& driver, const QString& line) {
     driver.ClickCell(words[1].toInt(), words[2].toInt());
     driver.Type(words[3]);
     driver.Press(Qt::Key_Return);
+  } else if (words[0] == "click" && words.size() == 3) {
+    driver.ClickCell(words[1].toInt(), words[2].toInt());
   } else if (words[0] == "key" && words.size() == 2) {
     const QKeyCombination key = QKeySequence::fromString(words[1])[0];
     driver.Press(key.key(), key.keyboardModifiers());

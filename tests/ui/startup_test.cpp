@@ -45,6 +45,7 @@ class StartUpTest : public QObject {
   void tabGoesFromTheGridThroughTheButtonsAndTheEditor();
   void noButtonIsTheDefault();
   void captionsAreReadableWhole();
+  void captionsAreFittedAgainWhenTheyChange();
   void longButtonCaptionsWrapOntoTwoLines();
   void programNameIsOneLineInBoldItalic();
   void editorIsBorderlessAndLightBlue();
@@ -273,6 +274,33 @@ void StartUpTest::captionsAreReadableWhole() {
     QVERIFY2(TextFits(button.CaptionFont(), button.text(), button.CaptionRect().size(),
                       WrappingButton::kCaptionFlags),
              name);
+  }
+}
+
+void StartUpTest::captionsAreFittedAgainWhenTheyChange() {
+  WindowDriver driver;
+  auto& label = static_cast<CaptionLabel&>(driver.Label("Label1"));
+  const QSize room = label.contentsRect().size();
+  auto fits = [&](const QFont& font, const QString& text) {
+    return TextFits(font, text, room, Qt::TextSingleLine);
+  };
+  // A font spaced out so that the first caption is too wide for the label, and a shorter one
+  // fits.
+  QFont base = label.font();
+  for (int spacing = 1; fits(base, "???? Meters"); ++spacing) {
+    base.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  }
+  QVERIFY(fits(base, " 5 Meters"));
+  QVERIFY(!fits(base, " 1000 Meters"));
+  label.SetBaseFont(base);
+  QVERIFY(label.font() != base);  // narrowed to fit
+  QVERIFY(fits(label.font(), label.text()));
+  for (const int metres : {5, 1000, 7}) {
+    driver.LoadTrackLength(driver.WriteTrackFile("t.trk", metres));
+    QCOMPARE(label.text(), QString(" %1 Meters").arg(metres));
+    QVERIFY2(fits(label.font(), label.text()), qPrintable(label.text()));
+    // The caption's own font where it fits, so that it is not narrowed for nothing.
+    QCOMPARE(label.font() == base, fits(base, label.text()));
   }
 }
 

@@ -1,20 +1,25 @@
 // Opens the window with a track length and the FB values of a track object file read through
 // the scripted dialog, and one value edited, as a user would see it after a read and an edit,
-// and saves a picture of it:
-//   kerbwise_window_screenshot PICTURE.png [SECONDS]
+// and saves a picture of it; with --dark, in the dark palette of the colour tests, as a dark
+// desktop theme gives it:
+//   kerbwise_window_screenshot [--dark] PICTURE.png [SECONDS]
 // With SECONDS, the window then stays open that long, for a screenshot of the whole screen.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 
+#include "support/palettes.h"
 #include "support/window_driver.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PICTURE.png [SECONDS]\n", argv[0]);
+  QApplication application(argc, argv);
+  QStringList arguments = QApplication::arguments().mid(1);
+  const bool dark = arguments.removeAll("--dark") > 0;
+  if (arguments.isEmpty()) {
+    std::fprintf(stderr, "usage: %s [--dark] PICTURE.png [SECONDS]\n", argv[0]);
     return 2;
   }
-  QApplication application(argc, argv);
+  if (dark) QApplication::setPalette(kerbwise::testing::DarkPalette());
   using kerbwise::testing::Record;
   kerbwise::testing::WindowDriver driver;
   std::vector<Record> records;
@@ -27,11 +32,11 @@ int main(int argc, char** argv) {
   driver.ClickCell(5, 3);
   driver.Type("104");
   driver.Press(Qt::Key_Return);
-  if (!driver.Window().grab().save(QString::fromLocal8Bit(argv[1]))) {
-    std::fprintf(stderr, "%s: could not save %s\n", argv[0], argv[1]);
+  if (!driver.Window().grab().save(arguments[0])) {
+    std::fprintf(stderr, "%s: could not save %s\n", argv[0], qPrintable(arguments[0]));
     return 1;
   }
-  if (argc < 3) return 0;
-  QTimer::singleShot(std::atoi(argv[2]) * 1000, &application, &QApplication::quit);
+  if (arguments.size() < 2) return 0;
+  QTimer::singleShot(arguments[1].toInt() * 1000, &application, &QApplication::quit);
   return QApplication::exec();
 }
