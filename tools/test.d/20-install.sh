@@ -3,6 +3,7 @@
 # fresh prefix, and checked there. tests/ui/install_check.cmake checks that every file is in
 # place and runs the installed program without a display; then the AppStream metadata and the
 # .desktop file are validated and the manual page is rendered, and any error or warning fails.
+# Last, the manual page and the Windows README.txt are checked against README.md.
 set -euo pipefail
 bash tools/install-deps.sh --run appstream desktop-file-utils man-db groff-base binutils
 
@@ -39,3 +40,4 @@ if [ -n "$found" ]; then
   exit 1
 fi
 echo "installed into $prefix: metadata, .desktop file and manual page without a fault"
+bash tools/check-user-texts.sh

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Fails when the manual page (app/kerbwise.1.in) or the Windows README.txt
+# (tools/windows-readme.txt) has fallen out of step with README.md, the source of the user
+# texts, or when a text names a path or a link that leads nowhere. CONTRIBUTING.md, "The user
+# texts", says what is compared. Needs groff (groff-base), which renders the manual page as plain
+# text.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+found=0
+Fault() {
+  echo "$1"
+  found=1
+}
+
+# A text on one line, blanks run together, without Markdown's backticks.
+Words() { tr -d '`' | tr -s '[:space:]' ' ' | sed 's/^ //; s/ $//'; }
+
+# The manual page as plain ASCII on long lines: no hyphenation, no bold or underlining.
+manual=$(groff -man -Tascii -rLL=2000n -rHY=0 -P-c -P-b -P-u app/kerbwise.1.in)
+
+# README.md's opening: what lies between the title and the first picture or heading.
+opening=$(awk 'NR > 1 && /^(#|!\[)/ { exit } NR > 1' README.md | Words)
+description=$(awk '/^DESCRIPTION$/ { inside = 1; next } inside && /^[A-Z]/ { exit } inside' \
+  <<<"$manual" | Words)
+windows=$(awk 'past { print } /^====/ { past = 1 }' tools/windows-readme.txt | Words)
+[ -n "$opening" ] || Fault "README.md: no text between the title and the first picture or heading"
+[[ $description == "$opening"* ]] ||
+  Fault "app/kerbwise.1.in: DESCRIPTION does not open with README.md's opening, word for word"
+[[ $windows == "$opening"* ]] ||
+  Fault "tools/windows-readme.txt: the text under the title is not README.md's opening, word for word"
+
+# The texts the manual page quotes are the window's own: quoted alike in README.md, and a
+# literal of the program's source.
+readme=$(Words <README.md)
+program=()
+for folder in common filesystem trackfiles workspace ui app; do
+  [ -d "$folder" ] && program+=("$folder")
+done
+while IFS= read -r quoted; do
+  [[ $readme == *"$quoted"* ]] ||
+    Fault "app/kerbwise.1.in quotes $quoted, which README.md does not quote"
+  grep -rqF --include='*.cpp' --include='*.h' -e "$quoted" "${program[@]}" ||
+    Fault "app/kerbwise.1.in quotes $quoted, which no source file of the program holds"
+done < <(grep -o '"[^"]*"' <<<"$manual" | sort -u)
+
+# Paths in the project, written from its folder: a name under one of its folders or one of its
+# own files, with no placeholder (<target>) or pattern (*) in it.
+project='^(\.ci|app|bench|cmake|common|docs|filesystem|fuzz|tests|tools|trackfiles|ui|workspace)/[^<>*]+$'
+project+='|^(CMakeLists\.txt|CMakePresets\.json|LICENSE|README\.md|CONTRIBUTING\.md|\.clang-format|\.clang-tidy)$'
+CheckPaths() {  # the file the words of standard input come from
+  local word
+  while IFS= read -r word; do
+    word=${word#[(\"]}
+    while [[ $word == *[.,\;:\)\"] ]]; do word=${word%?}; done
+    if [[ $word =~ $project ]] && [ ! -e "$word" ]; then
+      Fault "$1 names $word, which does not exist"
+    fi
+  done < <(tr -s '[:space:]' '\n')
+}
+
+# The anchor that a Markdown heading gets: lower case, blanks as dashes, no punctuation.
+Anchors() { sed -n 's/^#\{1,6\} //p' "$1" | tr '[:upper:] ' '[:lower:]-' | tr -cd 'a-z0-9_\n-'; }
+
+for file in README.md CONTRIBUTING.md docs/*.md; do
+  # Words in backticks and in the indented lines of commands.
+  CheckPaths "$file" < <(grep -o '`[^`]*`' "$file" | tr -d '`'; grep '^    ' "$file" || true)
+  # Links, from the page's own folder; addresses aside.
+  while IFS= read -r link; do
+    [[ $link =~ ^[a-z]+: ]] && continue
+    target=${link%%#*}
+    page="$(dirname "$file")/$target"
+    [ -n "$target" ] || page=$file
+    if [ ! -e "$page" ]; then
+      Fault "$file links to $target, which does not exist"
+    elif [[ $link == *'#'* ]] && ! Anchors "$page" | grep -qxF -e "${link#*#}"; then
+      Fault "$file links to $link, whose page has no heading $(printf %q "${link#*#}")"
+    fi
+  done < <(grep -o '\]([^)]*)' "$file" | sed 's/^](//; s/)$//' || true)
+done
+CheckPaths app/kerbwise.1.in < <(sed 's/\\-/-/g' app/kerbwise.1.in)
+CheckPaths tools/windows-readme.txt <tools/windows-readme.txt
+
+if [ "$found" -ne 0 ]; then
+  echo "README.md is the source of the user texts: bring the manual page and README.txt in step with it."
+  exit 1
+fi
+echo "The manual page and README.txt are in step with README.md, and every path and link they name exists"
