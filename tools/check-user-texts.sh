@@ -24,11 +24,25 @@ opening=$(awk 'NR > 1 && /^(#|!\[)/ { exit } NR > 1' README.md | Words)
 description=$(awk '/^DESCRIPTION$/ { inside = 1; next } inside && /^[A-Z]/ { exit } inside' \
   <<<"$manual" | Words)
 windows=$(awk 'past { print } /^====/ { past = 1 }' tools/windows-readme.txt | Words)
+# Where a text parts from the opening: the next words of each.
+Parting() {
+  local -a ours theirs
+  read -ra ours <<<"$opening"
+  read -ra theirs <<<"$1"
+  local i=0
+  while [ "$i" -lt "${#ours[@]}" ] && [ "${ours[$i]}" = "${theirs[$i]:-}" ]; do i=$((i + 1)); done
+  echo "  README.md: ${ours[*]:$i:8}"
+  echo "  $2: ${theirs[*]:$i:8}"
+}
 [ -n "$opening" ] || Fault "README.md: no text between the title and the first picture or heading"
-[[ $description == "$opening"* ]] ||
+if [[ $description != "$opening"* ]]; then
   Fault "app/kerbwise.1.in: DESCRIPTION does not open with README.md's opening, word for word"
-[[ $windows == "$opening"* ]] ||
+  Parting "$description" "the manual page"
+fi
+if [[ $windows != "$opening"* ]]; then
   Fault "tools/windows-readme.txt: the text under the title is not README.md's opening, word for word"
+  Parting "$windows" README.txt
+fi
 
 # The texts the manual page quotes are the window's own: quoted alike in README.md, and a
 # literal of the program's source.
@@ -74,7 +88,7 @@ for file in README.md CONTRIBUTING.md docs/*.md; do
     if [ ! -e "$page" ]; then
       Fault "$file links to $target, which does not exist"
     elif [[ $link == *'#'* ]] && ! Anchors "$page" | grep -qxF -e "${link#*#}"; then
-      Fault "$file links to $link, whose page has no heading $(printf %q "${link#*#}")"
+      Fault "$file links to $link, whose page has no heading for ${link#*#}"
     fi
   done < <(grep -o '\]([^)]*)' "$file" | sed 's/^](//; s/)$//' || true)
 done
