@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise::fuzzing {
 

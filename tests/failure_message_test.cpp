@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filesystem/file_access.h"
 #include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {

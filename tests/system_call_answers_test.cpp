@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "filesystem/file_access.h"
 #include "support/child_process.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <optional>
 
+#include "filesystem/file_access.h"
 #include "support/null_device.h"
 #include "support/temp_dir.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {

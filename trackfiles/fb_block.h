@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 #include "trackfiles/marker_search.h"
 
 namespace kerbwise {

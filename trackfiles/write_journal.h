@@ -5,8 +5,8 @@
 #include <span>
 
 #include "common/result.h"
+#include "filesystem/file_access.h"
 #include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "filesystem/whole_file_save.h"
 #include "trackfiles/fb_value_text.h"
-#include "trackfiles/whole_file_save.h"
 
 namespace kerbwise {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/result.h"
+#include "filesystem/file_access.h"
 #include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise::testing {
 

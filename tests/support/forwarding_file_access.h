@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise::testing {
 

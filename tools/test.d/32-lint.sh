@@ -17,12 +17,12 @@ echo "Every C++ file is formatted by .clang-format"
 cmake -S . -B build/tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DKERBWISE_BUILD_TESTS=OFF -DKERBWISE_BUILD_FUZZ=ON
 cmake --build build/tidy -j "$(nproc)"
-ours="(common|trackfiles|workspace|ui|app|fuzz)"
+ours="(common|filesystem|trackfiles|workspace|ui|app|fuzz)"
 run-clang-tidy -p build/tidy -quiet -j "$(nproc)" -header-filter="^$PWD/$ours/" "^$PWD/$ours/"
 
 # useStlAlgorithm is advice on taste: a plain loop is often the clearer one. Result's
 # constructors are implicit on purpose, so that a function can return a value or a Failure.
-cppcheck common trackfiles workspace ui app fuzz -I. --std=c++20 --library=qt \
+cppcheck common filesystem trackfiles workspace ui app fuzz -I. --std=c++20 --library=qt \
   --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr --quiet \
   -j "$(nproc)" --suppress=missingInclude --suppress=missingIncludeSystem \
   --suppress=useStlAlgorithm --suppress=noExplicitConstructor:common/result.h

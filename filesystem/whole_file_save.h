@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 

@@ -1,4 +1,4 @@
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 #include <string>
 

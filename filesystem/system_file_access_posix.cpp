@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 namespace {

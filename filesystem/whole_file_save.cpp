@@ -1,4 +1,4 @@
-#include "trackfiles/whole_file_save.h"
+#include "filesystem/whole_file_save.h"
 
 #include <chrono>
 #include <random>
