@@ -6,7 +6,8 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_format.h"
+#include "trackfiles/fb_scan_options.h"
 
 namespace kerbwise {
 
@@ -45,9 +46,8 @@ std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectF
 Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
                              const WriteJournal& journal);
 
-// Removes the journal of a write that finished. A journal that stays holds the area the file
-// now has, which the next read or write clears.
-void RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path);
+// Removes the journal beside the track object file at `path`.
+IoStatus RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path);
 
 enum class JournalOutcome {
   NoJournal,
