@@ -76,7 +76,7 @@ IoResult<FilePermissions> EarlierPermissions(FileAccess& files,
                                              const std::filesystem::path& target) {
   const auto earlier = files.Open(target, OpenMode::WriteInto);
   if (!earlier.ok()) return earlier.failure();
-  const auto permissions = earlier.value()->Permissions();
+  auto permissions = earlier.value()->Permissions();
   if (!permissions.ok()) return permissions.failure();
   const IoStatus closed = earlier.value()->Close();
   if (!closed.ok()) return closed.failure();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file of the program includes a header from a layer above its own. The layers,
 # from the bottom: common < filesystem < trackfiles < workspace < ui < app. The tests, the
-# benchmarks and the fuzz targets stand outside them and may include anything.
+# benchmarks and the fuzz targets stand outside them and may include anything. Prints nothing
+# when every include points down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +35,3 @@ if [ "$found" -ne 0 ]; then
   echo "Move the code down, or pass in what it needs, so that every layer includes only its own and those below it."
   exit 1
 fi
-echo "Every include points down the layers"

@@ -11,19 +11,20 @@ namespace kerbwise {
 Result<std::unique_ptr<OpenFile>> OpenTrackObjectFile(FileAccess& files,
                                                       const std::filesystem::path& path,
                                                       OpenMode mode) {
-  auto file = files.Open(path, mode);
-  if (!file.ok()) {
-    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = file.failure()};
+  auto opened = files.Open(path, mode);
+  if (!opened.ok()) {
+    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
   }
+  std::unique_ptr<OpenFile> file = std::move(opened.value());
   std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
-  const IoResult<std::size_t> got = ReadUpTo(*file.value(), 0, magic);
+  const IoResult<std::size_t> got = ReadUpTo(*file, 0, magic);
   if (!got.ok()) {
     return Failure{.kind = FailureKind::CannotRead, .path = path, .error = got.failure()};
   }
   if (got.value() < magic.size() || magic != kTrackObjectMagic) {
     return Failure{.kind = FailureKind::NotTrackObjectFile, .path = path};
   }
-  return std::move(file.value());
+  return file;
 }
 
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,

@@ -45,7 +45,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   std::optional<std::int32_t> after;
   if (wordAfter) after = ReadWord(&onDisk[areaBytes]);
   const Status plantsNone = CheckPlantsNoFbBlock(path, place, words, after, size);
-  if (!plantsNone.ok()) return plantsNone;
+  if (!plantsNone.ok()) return plantsNone.failure();
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
