@@ -30,13 +30,15 @@ quietly cmake -S . -B build/tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=c
   -DKERBWISE_BUILD_TESTS=OFF -DKERBWISE_BUILD_FUZZ=ON
 quietly cmake --build build/tidy -j "$(nproc)"
 
-# run-clang-tidy prints the command it runs for each file, and clang the count of the warnings
-# it left out of each ("12 warnings generated."); what is left is what clang-tidy found.
+# run-clang-tidy prints the command it runs for each file and colours what clang-tidy finds,
+# and clang counts the warnings it left out of each file ("12 warnings generated."). Without
+# the colours, the commands and the counts, what is left is what clang-tidy found.
 ours="(common|filesystem|trackfiles|workspace|ui|app|fuzz)"
 tidy_log=$(mktemp)
 if ! run-clang-tidy -p build/tidy -quiet -j "$(nproc)" -header-filter="^$PWD/$ours/" \
   "^$PWD/$ours/" >"$tidy_log" 2>&1; then
-  grep -vE '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings? generated\.$)' "$tidy_log" || true
+  sed 's/\x1b\[[0-9;]*m//g' "$tidy_log" |
+    grep -vE '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings? generated\.$)' || true
   rm -f "$tidy_log"
   exit 1
 fi
