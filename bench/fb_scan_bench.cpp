@@ -23,7 +23,7 @@
 #include "common/word.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_read.h"
 #include "trackfiles/marker_search.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/word.h"
-#include "trackfiles/fb_block.h"
+#include "filesystem/file_access.h"
 #include "workspace/fb_workspace.h"
 
 namespace {
@@ -23,10 +23,10 @@ const std::filesystem::path& TrackObjectFile() {
     std::vector<std::uint8_t> bytes(16 + std::size_t{kRecords} * 16 + 64, 0xAB);
     const std::int32_t head[] = {0x33444F34, 7, 16, kRecords * 4};  // "4OD3", a word, the block
     for (std::size_t i = 0; i < std::size(head); ++i) kerbwise::WriteWord(&bytes[4 * i], head[i]);
-    std::unique_ptr<kerbwise::OpenFile> out;
     std::filesystem::remove(file);
-    if (kerbwise::SystemFileAccess().Open(file, kerbwise::OpenMode::CreateNew, out) ||
-        kerbwise::WriteExactly(*out, 0, bytes) || out->Close()) {
+    const auto out = kerbwise::SystemFileAccess().Open(file, kerbwise::OpenMode::CreateNew);
+    if (!out.ok() || !kerbwise::WriteExactly(*out.value(), 0, bytes).ok() ||
+        !out.value()->Close().ok()) {
       return std::filesystem::path{};
     }
     return file;
@@ -64,17 +64,22 @@ void WriteFbOf2048Records(benchmark::State& state) {
 }
 
 void PlainWriteAndFlush(benchmark::State& state) {
-  std::unique_ptr<kerbwise::OpenFile> file;
-  if (TrackObjectFile().empty() ||
-      kerbwise::SystemFileAccess().Open(TrackObjectFile(), kerbwise::OpenMode::ReadWrite, file)) {
+  if (TrackObjectFile().empty()) {
     state.SkipWithError("cannot open the benchmark file");
     return;
   }
+  const auto opened =
+      kerbwise::SystemFileAccess().Open(TrackObjectFile(), kerbwise::OpenMode::ReadWrite);
+  if (!opened.ok()) {
+    state.SkipWithError("cannot open the benchmark file");
+    return;
+  }
+  kerbwise::OpenFile& file = *opened.value();
   std::vector<std::uint8_t> area(std::size_t{kRecords} * 16);
   std::uint8_t fill = 0;
   for (auto _ : state) {
     std::fill(area.begin(), area.end(), ++fill);
-    if (kerbwise::WriteExactly(*file, 16, area) || file->Flush()) {
+    if (!kerbwise::WriteExactly(file, 16, area).ok() || !file.Flush().ok()) {
       state.SkipWithError("the write failed");
       return;
     }

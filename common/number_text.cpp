@@ -5,6 +5,11 @@
 #include <cmath>
 
 namespace kerbwise {
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+}  // namespace
 
 std::string NumberText(double value) {
   if (value == 0.0) return " 0";
@@ -20,5 +25,17 @@ std::string NumberText(double value) {
 }
 
 std::string IntegerText(std::int64_t value) { return std::to_string(value); }
+
+std::string HexText(std::uint64_t value, std::size_t digits) {
+  std::string text(digits, '0');
+  for (auto digit = text.rbegin(); digit != text.rend(); ++digit, value >>= 4U) {
+    *digit = kHexDigits[value & 0xFU];
+  }
+  return text;
+}
+
+bool IsHexText(std::string_view text) {
+  return text.find_first_not_of(kHexDigits) == std::string_view::npos;
+}
 
 }  // namespace kerbwise

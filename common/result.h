@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -54,22 +55,34 @@ struct Failure {
   std::string linkOwner;  // for UntrustedLink, whose that link is
 };
 
-// A value or the reason there is none.
-template <typename T>
-class Result {
- public:
-  Result(T value) : state_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-  Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+// A value, or the reason there is none: a Failure where the user is to be told, or the
+// system's error_code at the file system's port (IoResult). Every operation that can fail gives
+// one, and a caller that has no use for the reason says so where it drops it.
+template <typename T, typename Error = Failure>
+class [[nodiscard]] Result {
+  static_assert(!std::is_same_v<T, Error>, "a value and a reason of one type cannot be told apart");
 
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  const Failure& failure() const { return std::get<Failure>(state_); }
+ public:
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Result(Error failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  const T& value() const { return std::get<0>(state_); }
+  T& value() { return std::get<0>(state_); }
+  const Error& failure() const { return std::get<1>(state_); }
 
  private:
-  std::variant<T, Failure> state_;
+  std::variant<T, Error> state_;
 };
 
 struct Done {};
 using Status = Result<Done>;
+
+// What the file system's port gives: a value or the system's error.
+template <typename T>
+using IoResult = Result<T, std::error_code>;
+using IoStatus = IoResult<Done>;
 
 }  // namespace kerbwise

@@ -7,7 +7,8 @@
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_scan.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
   for (std::uint64_t at = size; at >= 4;) {
     at -= 4;
     if (kerbwise::ReadWord(&file[at]) != kerbwise::kFbMarker) continue;
-    kerbwise::FbRejectedMarker rejected{0, FbCountError::CountMissing};
+    kerbwise::FbRejectedMarker rejected{.count = 0, .error = FbCountError::CountMissing};
     if (at + 8 <= size) {
       const std::int32_t count = kerbwise::ReadWord(&file[at + 4]);
       rejected.count = count;
@@ -36,7 +37,7 @@ kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
       } else if (at + 8 + std::uint64_t(count) * 4 > size) {
         rejected.error = FbCountError::AreaPastEnd;
       } else {
-        scan.place = kerbwise::FbBlockPlace{at + 8, count};
+        scan.place = kerbwise::FbBlockPlace{.FbDataPos = at + 8, .FbWordCount = count};
         return scan;
       }
     }
@@ -101,10 +102,9 @@ constexpr kerbwise::CompareWidth kWidths[] = {
 // of its first read and whose top two the width of its compare; then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  kerbwise::FbScanOptions options;
-  options.chunkWords = ChunkWords(data[0]);
-  options.firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5;
-  options.width = kWidths[data[1] >> 6];
+  const kerbwise::FbScanOptions options{.chunkWords = ChunkWords(data[0]),
+                                        .firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5,
+                                        .width = kWidths[data[1] >> 6]};
   Check(std::vector<std::uint8_t>(data + 2, data + size), options);
   return 0;
 }

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "common/file_unit.h"
 #include "common/lenient_number.h"
 #include "common/number_text.h"
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/file_unit.h"
 #include "workspace/fb_workspace.h"
 
 namespace {
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.files["read.3do"] = original;
   kerbwise::FbWorkspace workspace(files);
   if (!workspace.ReadFb("read.3do").ok()) return 0;
-  const kerbwise::FbBlock read = *workspace.StoredBlock();
+  // The block the workspace read, as the file holds it.
+  const kerbwise::FbBlock read = kerbwise::ReadFbBlock(files, "read.3do").value();
   const std::size_t records = read.words.size() / kerbwise::kWordsPerRecord;
 
   while (input.size() >= 3) {

@@ -10,42 +10,34 @@ class MemoryFile final : public OpenFile {
   MemoryFile(std::vector<std::uint8_t>& bytes, bool writable)
       : bytes_(bytes), writable_(writable) {}
 
-  std::error_code Size(std::uint64_t& size) override {
-    size = bytes_.size();
-    return {};
-  }
+  IoResult<std::uint64_t> Size() override { return std::uint64_t{bytes_.size()}; }
 
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
-    done = 0;
-    if (offset >= bytes_.size()) return {};
-    done = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    if (offset >= bytes_.size()) return std::size_t{0};
+    const auto done =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), done, bytes.begin());
-    return {};
+    return done;
   }
 
-  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                          std::size_t& done) override {
+  IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
     if (!writable_) return std::make_error_code(std::errc::bad_file_descriptor);
     if (offset + bytes.size() > bytes_.size()) bytes_.resize(offset + bytes.size());
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
-    done = bytes.size();
-    return {};
+    return bytes.size();
   }
 
-  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
-    const std::error_code error = WriteAt(end_, bytes, done);
-    end_ += done;
-    return error;
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
+    const IoResult<std::size_t> done = WriteAt(end_, bytes);
+    if (done.ok()) end_ += done.value();
+    return done;
   }
 
-  std::error_code Permissions(FilePermissions& permissions) override {
-    permissions = {};
-    return {};
-  }
-  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override { return {}; }
-  std::error_code Flush() override { return {}; }
-  std::error_code Close() override { return {}; }
+  IoResult<FilePermissions> Permissions() override { return FilePermissions{}; }
+  IoStatus SetPermissions(const FilePermissions& /*permissions*/) override { return Done{}; }
+  IoStatus Flush() override { return Done{}; }
+  IoStatus Close() override { return Done{}; }
 
  private:
   std::vector<std::uint8_t>& bytes_;
@@ -55,54 +47,52 @@ class MemoryFile final : public OpenFile {
 
 }  // namespace
 
-std::error_code MemoryFileAccess::Open(const std::filesystem::path& path, OpenMode mode,
-                                       std::unique_ptr<OpenFile>& file) {
+IoResult<std::unique_ptr<OpenFile>> MemoryFileAccess::Open(const std::filesystem::path& path,
+                                                           OpenMode mode) {
   auto found = files.find(path);
   if (mode == OpenMode::CreateNew || mode == OpenMode::CreatePrivate) {
     if (found != files.end()) return std::make_error_code(std::errc::file_exists);
     found = files.emplace(path, std::vector<std::uint8_t>{}).first;
   }
   if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
-  file = std::make_unique<MemoryFile>(found->second, mode != OpenMode::Read);
-  return {};
+  return std::unique_ptr<OpenFile>(
+      std::make_unique<MemoryFile>(found->second, mode != OpenMode::Read));
 }
 
-std::error_code MemoryFileAccess::ResolveLink(const std::filesystem::path& path,
-                                              ResolvedPath& resolved) {
-  resolved = {path, {}};
-  return {};
+Result<std::filesystem::path, LinkFailure> MemoryFileAccess::ResolveLink(
+    const std::filesystem::path& path) {
+  return path;
 }
 
-std::error_code MemoryFileAccess::ListFolder(const std::filesystem::path& folder,
-                                             std::string_view prefix,
-                                             std::vector<FolderEntry>& entries) {
-  entries.clear();
+IoResult<std::vector<FolderEntry>> MemoryFileAccess::ListFolder(const std::filesystem::path& folder,
+                                                                std::string_view prefix) {
+  std::vector<FolderEntry> entries;
   const auto now = std::chrono::system_clock::now();
   for (const auto& [path, bytes] : files) {
     if (path.parent_path() == folder && path.filename().string().starts_with(prefix)) {
       entries.push_back({path.filename(), now});
     }
   }
-  return {};
+  return entries;
 }
 
 PathKind MemoryFileAccess::KindOf(const std::filesystem::path& path) {
   return files.contains(path) ? PathKind::RegularFile : PathKind::Missing;
 }
 
-std::error_code MemoryFileAccess::Rename(const std::filesystem::path& from,
-                                         const std::filesystem::path& to) {
+IoStatus MemoryFileAccess::Rename(const std::filesystem::path& from,
+                                  const std::filesystem::path& to) {
   const auto found = files.find(from);
   if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
   auto bytes = std::move(found->second);
   files.erase(found);
   files[to] = std::move(bytes);
-  return {};
+  return Done{};
 }
 
-std::error_code MemoryFileAccess::Remove(const std::filesystem::path& path) {
+IoStatus MemoryFileAccess::Remove(const std::filesystem::path& path) {
   if (files.erase(path) == 0) return std::make_error_code(std::errc::no_such_file_or_directory);
-  return {};
+  return Done{};
 }
 
 }  // namespace kerbwise::fuzzing

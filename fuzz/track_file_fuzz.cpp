@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/file_unit.h"
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
+#include "trackfiles/file_unit.h"
 #include "trackfiles/track_file.h"
 
 using kerbwise::fuzzing::Require;

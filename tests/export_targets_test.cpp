@@ -292,14 +292,14 @@ class SwappingFileAccess final : public testing::ForwardingFileAccess {
   // What to do once the temporary file is made, given its path.
   std::function<void(const std::filesystem::path&)> swap;
 
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override {
-    const std::error_code error = ForwardingFileAccess::Open(path, mode, file);
-    if (!error && (mode == OpenMode::CreatePrivate || mode == OpenMode::CreateNew) && swap) {
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
+    auto file = ForwardingFileAccess::Open(path, mode);
+    if (file.ok() && (mode == OpenMode::CreatePrivate || mode == OpenMode::CreateNew) && swap) {
       swap(path);
       swap = nullptr;
     }
-    return error;
+    return file;
   }
 };
 
@@ -372,10 +372,10 @@ TEST(ExportPermissions, ANewFileGetsWhatAnyNewFileGets) {
 TEST(ExportPermissions, AFileCreatedPrivateIsItsOwnersAlone) {
   const TempDir dir;
   const auto path = dir.Path() / "new.tmp";
-  std::unique_ptr<OpenFile> file;
-  ASSERT_FALSE(SystemFileAccess().Open(path, OpenMode::CreatePrivate, file));
+  const auto file = SystemFileAccess().Open(path, OpenMode::CreatePrivate);
+  ASSERT_TRUE(file.ok()) << file.failure().message();
   EXPECT_EQ(ModeOf(path), 0600);
-  EXPECT_FALSE(file->Close());
+  EXPECT_TRUE(file.value()->Close().ok());
 }
 
 struct stat StatusOf(const std::filesystem::path& path) {

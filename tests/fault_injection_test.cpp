@@ -11,6 +11,7 @@
 
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
+#include "support/held_block.h"
 #include "support/null_device.h"
 #include "support/temp_dir.h"
 #include "trackfiles/write_journal.h"
@@ -345,11 +346,11 @@ void ReadWithEveryFault(const char* name, const std::vector<std::uint8_t>& bytes
                             if (result.ok()) {
                               EXPECT_EQ(table.RowCount(), 4);
                               EXPECT_EQ(table.Cell(3, 5), "-43");
-                              EXPECT_EQ(workspace->StoredBlock()->words, SampleRecordWords(3));
+                              EXPECT_TRUE(testing::HoldsTheBlockOf(*workspace, path));
                             } else {
                               EXPECT_EQ(table.RowCount(), 2);
                               EXPECT_EQ(table.Cell(1, 5), "-41");
-                              EXPECT_EQ(workspace->StoredBlock()->words, SampleRecordWords(1));
+                              EXPECT_TRUE(testing::HoldsTheBlockOf(*workspace, first));
                             }
                           },
                           {CallKind::Close}};

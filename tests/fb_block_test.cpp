@@ -1,5 +1,4 @@
-#include "trackfiles/fb_block.h"
-
+// The FB block's scan, read and write.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +8,9 @@
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_scan.h"
+#include "trackfiles/fb_write.h"
 
 namespace kerbwise {
 namespace {
@@ -48,8 +50,8 @@ struct ScanShape {
 
 const ScanShape kScanShapes[] = {
     {"AsTheProgram", {}},
-    {"ChunksOf16Words", {16, nullptr, 2}, 65536},
-    {"WordByWord", {1, nullptr, 1}, 4096},
+    {"ChunksOf16Words", {.chunkWords = 16, .firstReadWords = 2}, 65536},
+    {"WordByWord", {.chunkWords = 1, .firstReadWords = 1}, 4096},
 };
 
 void PrintTo(const ScanShape& shape, std::ostream* out) { *out << shape.name; }
@@ -257,7 +259,8 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   const std::uint64_t size = image.bytes.size();
 
   RecordingProgress watching(100);
-  const auto found = ReadFbBlock(SystemFileAccess(), path, {16, &watching});
+  const auto found =
+      ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &watching});
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value().place.FbDataPos, 12U);
   const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
@@ -265,7 +268,8 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   EXPECT_EQ(watching.reports, expected);
 
   RecordingProgress stopping(2);
-  const auto stopped = ReadFbBlock(SystemFileAccess(), path, {16, &stopping});
+  const auto stopped =
+      ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &stopping});
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
   EXPECT_EQ(stopping.reports.size(), 2U);
@@ -277,12 +281,13 @@ TEST(WriteFbBlock, ReportsProgressAsTheReadDoesAndWritesNothingWhenStopped) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(64 * 4, 0);
   const auto path = dir.Write("track.3do", image.bytes);
   RecordingProgress reading(100);
-  const auto read = ReadFbBlock(SystemFileAccess(), path, {16, &reading});
+  const auto read = ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &reading});
   ASSERT_TRUE(read.ok());
   const std::vector<std::int32_t> words{1, 2, 3, 4};
 
   RecordingProgress stopping(2);
-  const auto stopped = WriteFbBlock(SystemFileAccess(), path, read.value(), words, {16, &stopping});
+  const auto stopped = WriteFbBlock(SystemFileAccess(), path, read.value(), words,
+                                    {.chunkWords = 16, .progress = &stopping});
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
   EXPECT_EQ(stopping.reports.size(), 2U);
@@ -290,7 +295,9 @@ TEST(WriteFbBlock, ReportsProgressAsTheReadDoesAndWritesNothingWhenStopped) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
 
   RecordingProgress writing(100);
-  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path, read.value(), words, {16, &writing}).ok());
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path, read.value(), words,
+                           {.chunkWords = 16, .progress = &writing})
+                  .ok());
   EXPECT_EQ(writing.reports, reading.reports);
   EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().words, words);
 }
@@ -304,31 +311,28 @@ class RecordingFile final : public OpenFile {
   };
 
   explicit RecordingFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::error_code Size(std::uint64_t& size) override {
-    size = bytes_.size();
-    return {};
-  }
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
-    done = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
+  IoResult<std::uint64_t> Size() override { return std::uint64_t{bytes_.size()}; }
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    const auto done =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), done, bytes.begin());
     calls.push_back({offset, offset + done});
-    return {};
+    return done;
   }
-  std::error_code WriteAt(std::uint64_t, std::span<const std::uint8_t>, std::size_t&) override {
+  IoResult<std::size_t> WriteAt(std::uint64_t, std::span<const std::uint8_t>) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Write(std::span<const std::uint8_t>, std::size_t&) override {
+  IoResult<std::size_t> Write(std::span<const std::uint8_t>) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Permissions(FilePermissions&) override {
+  IoResult<FilePermissions> Permissions() override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code SetPermissions(const FilePermissions&) override {
+  IoStatus SetPermissions(const FilePermissions&) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Flush() override { return {}; }
-  std::error_code Close() override { return {}; }
+  IoStatus Flush() override { return Done{}; }
+  IoStatus Close() override { return Done{}; }
 
   std::vector<Call> calls;
 
@@ -349,8 +353,9 @@ TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
   ASSERT_EQ(image.bytes.size(), 6428U);
   RecordingFile file(image.bytes);
-  FbScan found;
-  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found, {16, nullptr, 4}));
+  const auto scan = FindFbBlock(file, image.bytes.size(), {.chunkWords = 16, .firstReadWords = 4});
+  ASSERT_TRUE(scan.ok());
+  const FbScan& found = scan.value();
   ASSERT_TRUE(found.place);
   EXPECT_EQ(found.place->FbDataPos, 12U);
   EXPECT_EQ(found.words, kRecord) << "the record area is taken from the chunk that holds it";
@@ -368,8 +373,9 @@ TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
 TEST(FindFbBlock, ReadsOnceWhenTheFirstReadHoldsTheBlock) {
   const auto image = TrackObjectFile().Fill(64).FbBlock(kRecord).Fill(64);
   RecordingFile file(image.bytes);
-  FbScan found;
-  ASSERT_FALSE(FindFbBlock(file, image.bytes.size(), found));
+  const auto scan = FindFbBlock(file, image.bytes.size());
+  ASSERT_TRUE(scan.ok());
+  const FbScan& found = scan.value();
   ASSERT_TRUE(found.place);
   EXPECT_EQ(found.words, kRecord) << "the record area is taken from the first read";
   const std::vector<RecordingFile::Call> expected{{0, image.bytes.size()}};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/byte_image.h"
+#include "support/held_block.h"
 #include "support/temp_dir.h"
+#include "trackfiles/fb_read.h"
 
 namespace kerbwise {
 namespace {
@@ -39,18 +41,22 @@ TEST_F(FbWorkspaceTest, StartsWithZeroLengthAndAThousandEmptyRows) {
   EXPECT_EQ(workspace_.TrackLengthMetres(), 0);
   EXPECT_EQ(workspace_.Table().RowCount(), 1000);
   EXPECT_EQ(Cell(999, 5), "");
-  EXPECT_FALSE(workspace_.StoredBlock());
+  // No block is held yet.
+  EXPECT_EQ(workspace_.WriteFb(WriteObjectFile("t.3do", SampleRecordWords(1))).failure().kind,
+            FailureKind::NoFbBlock);
 }
 
 TEST_F(FbWorkspaceTest, ReadFillsTheTableInShownOrder) {
   LoadLength(1000);
-  const auto count = workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(10)));
+  const auto path = WriteObjectFile("t.3do", SampleRecordWords(10));
+  const auto count = workspace_.ReadFb(path);
   ASSERT_TRUE(count.ok());
-  EXPECT_EQ(count.value().recordCount, 10.0);
-  EXPECT_EQ(workspace_.MetresPerRecord(), 100);
+  EXPECT_EQ(count.value().recordCount, 10);
   EXPECT_EQ(workspace_.Table().RowCount(), 11);
-  EXPECT_EQ(workspace_.StoredBlock()->place.FbDataPos, 24u);
-  EXPECT_EQ(workspace_.StoredBlock()->place.FbWordCount, 40);
+  // The block at 24 with 40 words, which the workspace holds.
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().place, (FbBlockPlace{24, 40}));
+  EXPECT_TRUE(testing::HoldsTheBlockOf(workspace_, path));
+  // 1000 metres over 10 records: the starts go up by 100.
   EXPECT_EQ(Row(1), (std::vector<std::string>{"1", " 0", "10", "30", "20", "-41"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"2", " 100", "11", "31", "21", "-42"}));
   EXPECT_EQ(Row(10), (std::vector<std::string>{"10", " 900", "19", "39", "29", "-50"}));
@@ -78,8 +84,8 @@ TEST_F(FbWorkspaceTest, StartsAreEvenlySpacedWithTheStepRoundedHalfToEven) {
 
 TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
   LoadLength(1000);
-  ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("good.3do", SampleRecordWords(2))).ok());
-  const FbBlock before = *workspace_.StoredBlock();
+  const auto good = WriteObjectFile("good.3do", SampleRecordWords(2));
+  ASSERT_TRUE(workspace_.ReadFb(good).ok());
   const auto bad = dir_.Write("bad.3do", TrackObjectFile().Fill(40).bytes);
   const auto notObject = dir_.Write("x.3do", TrackFile(5 * 19685).bytes);
   const auto notTrack = dir_.Write("x.trk", TrackObjectFile().FbBlock(SampleRecordWords(1)).bytes);
@@ -92,8 +98,7 @@ TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
   EXPECT_EQ(workspace_.TrackLengthMetres(), 1000);
   EXPECT_EQ(workspace_.Table().RowCount(), 3);
   EXPECT_EQ(Row(2), (std::vector<std::string>{"2", " 500", "11", "31", "21", "-42"}));
-  EXPECT_EQ(workspace_.StoredBlock()->place.FbDataPos, before.place.FbDataPos);
-  EXPECT_EQ(workspace_.StoredBlock()->words, before.words);
+  EXPECT_TRUE(testing::HoldsTheBlockOf(workspace_, good));
 }
 
 // The window enables the write only after a read; the workspace refuses one before.

@@ -9,6 +9,7 @@
 
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
+#include "support/held_block.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
 #include "workspace/fb_workspace.h"
@@ -103,8 +104,8 @@ void ExpectTheNextReadSettlesIt(const TempDir& dir, const std::filesystem::path&
   EXPECT_EQ(read.value().completedInterruptedWrite, mixed);
   const auto after = ReadBytes(path);
   EXPECT_EQ(after, mixed ? kEdited : left);
-  EXPECT_EQ(fresh.StoredBlock()->words, after == kEdited ? EditedWords() : kOldWords);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+  EXPECT_TRUE(testing::HoldsTheBlockOf(fresh, path));
   ++tally.runs;
   tally.old += after == kOld;
   tally.edited += after == kEdited;

@@ -13,9 +13,11 @@
 #include <random>
 #include <string>
 
-#include "common/file_unit.h"
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
+#include "trackfiles/file_unit.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_workspace.h"
 
@@ -35,7 +37,7 @@ constexpr int kLongestWaitMicroseconds = 20000;
 [[noreturn]] void WriteUntilKilled(const std::filesystem::path& path) {
   FbWorkspace workspace;
   if (!workspace.ReadFb(path).ok()) _exit(2);
-  FbBlock stored = *workspace.StoredBlock();
+  FbBlock stored = ReadFbBlock(SystemFileAccess(), path).value();
   for (;;) {
     const std::int32_t next = UnitsFromMetres(MetresFromUnits(stored.words[0]) + 1).value();
     std::vector<std::int32_t> words(stored.words.size(), next);
@@ -71,7 +73,9 @@ TEST(KilledWrite, TheNextReadFindsOneWholeGenerationAndNoJournal) {
     const auto read = reader.ReadFb(path);
     ASSERT_TRUE(read.ok()) << static_cast<int>(read.failure().kind);
     completed += read.value().completedInterruptedWrite;
-    const auto& words = reader.StoredBlock()->words;
+    const auto block = ReadFbBlock(SystemFileAccess(), path);
+    ASSERT_TRUE(block.ok());
+    const auto& words = block.value().words;
     ASSERT_TRUE(std::all_of(words.begin(), words.end(), [&](auto w) { return w == words[0]; }))
         << "a mixture of generations";
     // A write is finished or undone, so the generations never go back.

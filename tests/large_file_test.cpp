@@ -10,7 +10,8 @@
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
 
 namespace kerbwise {
 namespace {

@@ -32,5 +32,38 @@ TEST(IntegerText, NoLeadingBlank) {
   EXPECT_EQ(IntegerText(-1), "-1");
 }
 
+// The journal's name tag and the export's temporary names are made of these digits.
+TEST(HexText, TheLastDigitsMostSignificantFirstInLowerCase) {
+  const struct {
+    std::uint64_t value;
+    std::size_t digits;
+    const char* text;
+  } cases[] = {
+      {0, 8, "00000000"},
+      {0xBEEF, 8, "0000beef"},
+      {0xFFFFFFFFU, 8, "ffffffff"},
+      {0x0123456789ABCDEFU, 16, "0123456789abcdef"},
+      {0xFEDCBA9876543210U, 16, "fedcba9876543210"},
+      {0x1FF, 2, "ff"},  // the digits above those asked for are left out
+      {7, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HexText(c.value, c.digits), c.text) << c.text;
+}
+
+TEST(IsHexText, OnlyLowerCaseHexadecimalDigits) {
+  const struct {
+    const char* text;
+    bool hex;
+  } cases[] = {
+      {"0123456789abcdef", true},
+      {"", true},
+      {"ABCDEF", false},
+      {"12g4", false},
+      {" 12", false},
+      {"0x12", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsHexText(c.text), c.hex) << c.text;
+}
+
 }  // namespace
 }  // namespace kerbwise

@@ -9,7 +9,8 @@
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_workspace.h"
 

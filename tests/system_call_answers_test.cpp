@@ -10,14 +10,16 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "filesystem/file_access.h"
 #include "support/child_process.h"
+#include "support/io_error.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {
 
+using testing::ErrorOf;
 using testing::ReadText;
 using testing::TempDir;
 
@@ -52,17 +54,17 @@ std::string Operate(Operation operation, OpenFile& file) {
   std::error_code error;
   switch (operation) {
     case Operation::ReadAt:
-      error = ReadExactly(file, 2, bytes);
+      error = ErrorOf(ReadExactly(file, 2, bytes));
       if (!error) return {bytes.begin(), bytes.end()};
       break;
     case Operation::WriteAt:
-      error = WriteExactly(file, 2, abcd);
+      error = ErrorOf(WriteExactly(file, 2, abcd));
       break;
     case Operation::Write:
-      error = WriteInOrder(file, abcd);
+      error = ErrorOf(WriteInOrder(file, abcd));
       break;
   }
-  const std::error_code closed = file.Close();
+  const std::error_code closed = ErrorOf(file.Close());
   return error ? "error: " + error.message() : closed ? "close: " + closed.message() : "";
 }
 
@@ -73,16 +75,16 @@ TEST_P(AnsweredCallTest, IsMadeAgainOrGivenUpOn) {
   const TempDir dir;
   const auto path = dir.Write("t.3do", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
   const std::string reply = testing::InChildProcess([&]() -> std::string {
-    std::unique_ptr<OpenFile> file;
     const OpenMode mode = param.operation == Operation::ReadAt    ? OpenMode::Read
                           : param.operation == Operation::WriteAt ? OpenMode::ReadWrite
                                                                   : OpenMode::WriteInto;
-    if (const auto error = SystemFileAccess().Open(path, mode, file)) return error.message();
+    const auto file = SystemFileAccess().Open(path, mode);
+    if (!file.ok()) return file.failure().message();
     std::string why;
     if (!testing::AnswerFirstCall(param.call, DescriptorOf(path), param.answer, why)) {
       return "skip: " + why;
     }
-    return Operate(param.operation, *file);
+    return Operate(param.operation, *file.value());
   });
   if (reply.starts_with("skip: ")) GTEST_SKIP() << "no filter of system calls: " << reply;
   if (param.operation == Operation::ReadAt) {

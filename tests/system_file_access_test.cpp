@@ -3,13 +3,15 @@
 #include <functional>
 #include <optional>
 
+#include "filesystem/file_access.h"
+#include "support/io_error.h"
 #include "support/null_device.h"
 #include "support/temp_dir.h"
-#include "trackfiles/file_access.h"
 
 namespace kerbwise {
 namespace {
 
+using testing::ErrorOf;
 using testing::kNullDevice;
 using testing::ReadText;
 using testing::TempDir;
@@ -46,19 +48,16 @@ class OpenTest : public ::testing::TestWithParam<OpenCase> {};
 TEST_P(OpenTest, OpensOrSaysWhyNot) {
   const TempDir dir;
   const auto& param = GetParam();
-  std::unique_ptr<OpenFile> file;
-  const std::error_code error = SystemFileAccess().Open(PathOf(param.place, dir), param.mode, file);
+  const auto file = SystemFileAccess().Open(PathOf(param.place, dir), param.mode);
+  const std::error_code error = ErrorOf(file);
   if (param.anyError) {
     EXPECT_TRUE(error);
   } else if (param.error) {
     EXPECT_EQ(error, *param.error) << error.message();
   } else {
     ASSERT_FALSE(error) << error.message();
-    ASSERT_TRUE(file);
-    EXPECT_FALSE(file->Close());
-  }
-  if (error) {
-    EXPECT_FALSE(file);
+    ASSERT_TRUE(file.value());
+    EXPECT_FALSE(ErrorOf(file.value()->Close()));
   }
 }
 
@@ -103,12 +102,13 @@ TEST(SystemFileAccess, KindOfTellsFilesFoldersAndDevicesApart) {
 }
 
 TEST(SystemFileAccess, WritesIntoTheNullDeviceAndFlushesIt) {
-  std::unique_ptr<OpenFile> device;
-  ASSERT_FALSE(SystemFileAccess().Open(kNullDevice, OpenMode::WriteInto, device));
+  const auto opened = SystemFileAccess().Open(kNullDevice, OpenMode::WriteInto);
+  ASSERT_FALSE(ErrorOf(opened));
+  OpenFile& device = *opened.value();
   const std::vector<std::uint8_t> bytes{'0', '1', '\r', '\n'};
-  EXPECT_FALSE(WriteExactly(*device, 0, bytes));
-  EXPECT_FALSE(device->Flush());
-  EXPECT_FALSE(device->Close());
+  EXPECT_FALSE(ErrorOf(WriteExactly(device, 0, bytes)));
+  EXPECT_FALSE(ErrorOf(device.Flush()));
+  EXPECT_FALSE(ErrorOf(device.Close()));
 }
 
 // The size that the open looked at stands only until the file is written to.
@@ -118,7 +118,7 @@ TEST(SystemFileAccess, TheSizeAfterAWriteIsTheFilesSizeThen) {
   const struct {
     const char* name;
     OpenMode mode;
-    std::function<std::error_code(OpenFile&)> write;
+    std::function<IoStatus(OpenFile&)> write;
     std::uint64_t size;
   } cases[] = {
       {"a write at a place past the end", OpenMode::ReadWrite,
@@ -130,14 +130,15 @@ TEST(SystemFileAccess, TheSizeAfterAWriteIsTheFilesSizeThen) {
     const auto path = dir.Path() / "sized.3do";
     std::filesystem::remove(path);
     if (c.mode != OpenMode::CreateNew) testing::WriteBytes(path, {'4', 'O', 'D', '3'});
-    std::unique_ptr<OpenFile> file;
-    ASSERT_FALSE(SystemFileAccess().Open(path, c.mode, file)) << c.name;
-    std::uint64_t size = 0;
-    ASSERT_FALSE(file->Size(size));
-    ASSERT_FALSE(c.write(*file)) << c.name;
-    ASSERT_FALSE(file->Size(size));
-    EXPECT_EQ(size, c.size) << c.name;
-    EXPECT_FALSE(file->Close());
+    const auto opened = SystemFileAccess().Open(path, c.mode);
+    ASSERT_FALSE(ErrorOf(opened)) << c.name;
+    OpenFile& file = *opened.value();
+    ASSERT_FALSE(ErrorOf(file.Size()));
+    ASSERT_FALSE(ErrorOf(c.write(file))) << c.name;
+    const auto size = file.Size();
+    ASSERT_FALSE(ErrorOf(size));
+    EXPECT_EQ(size.value(), c.size) << c.name;
+    EXPECT_FALSE(ErrorOf(file.Close()));
   }
 }
 
@@ -145,7 +146,7 @@ TEST(SystemFileAccess, RenameReplacesTheTarget) {
   const TempDir dir;
   const auto from = dir.Write("new.fb", {'n', 'e', 'w'});
   const auto to = dir.Write("old.fb", {'o', 'l', 'd', '!'});
-  ASSERT_FALSE(SystemFileAccess().Rename(from, to));
+  ASSERT_FALSE(ErrorOf(SystemFileAccess().Rename(from, to)));
   EXPECT_EQ(ReadText(to), "new");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.fb"});
 }
@@ -153,9 +154,9 @@ TEST(SystemFileAccess, RenameReplacesTheTarget) {
 TEST(SystemFileAccess, RemoveDeletesAFileAndReportsAMissingOne) {
   const TempDir dir;
   const auto path = dir.Write("t.tmp", {'x'});
-  EXPECT_FALSE(SystemFileAccess().Remove(path));
+  EXPECT_FALSE(ErrorOf(SystemFileAccess().Remove(path)));
   EXPECT_TRUE(dir.Names().empty());
-  EXPECT_EQ(SystemFileAccess().Remove(path), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(ErrorOf(SystemFileAccess().Remove(path)), std::errc::no_such_file_or_directory);
 }
 
 }  // namespace

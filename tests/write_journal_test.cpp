@@ -11,8 +11,11 @@
 #include "common/crc32.h"
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
+#include "support/held_block.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_workspace.h"
 
@@ -192,8 +195,9 @@ TEST_P(JournalMismatchTest, LeavesTheJournalAndTheFileAndSaysSo) {
   if (journalIsAFile) {
     EXPECT_EQ(ReadBytes(layout.journal), journal);
   }
-  EXPECT_FALSE(workspace.StoredBlock());
   EXPECT_EQ(workspace.Table().RowCount(), FbWorkspace::kInitialRowCount);
+  // No block is held.
+  EXPECT_EQ(workspace.WriteFb(layout.file).failure().kind, FailureKind::NoFbBlock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,9 +266,9 @@ TEST_P(BrokenJournalTest, IsRemovedAndTheFileReadAsItIs) {
   const auto read = workspace.ReadFb(layout.file);
   ASSERT_TRUE(read.ok());
   EXPECT_FALSE(read.value().completedInterruptedWrite);
-  EXPECT_EQ(workspace.StoredBlock()->words, kOldWords);
   EXPECT_EQ(ReadBytes(layout.file), kOld);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+  EXPECT_TRUE(testing::HoldsTheBlockOf(workspace, layout.file));
 }
 
 BrokenCase CutTo(const char* name, std::size_t size) {
@@ -411,8 +415,9 @@ TEST_P(PlantedJournalTest, IsAppliedOnlyWhereAWriteOfTheFilesBlockLeftIt) {
     ASSERT_TRUE(read.ok()) << FailureMessage(read.failure());
     EXPECT_TRUE(read.value().completedInterruptedWrite);
     EXPECT_EQ(ReadBytes(file), Put(param.before, param.dataPos, param.newWords));
-    EXPECT_EQ(workspace.StoredBlock()->place.FbDataPos, param.dataPos);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+    EXPECT_EQ(ReadFbBlock(SystemFileAccess(), file).value().place.FbDataPos, param.dataPos);
+    EXPECT_TRUE(testing::HoldsTheBlockOf(workspace, file));
     return;
   }
   ASSERT_FALSE(read.ok());
@@ -420,7 +425,8 @@ TEST_P(PlantedJournalTest, IsAppliedOnlyWhereAWriteOfTheFilesBlockLeftIt) {
   EXPECT_NE(FailureMessage(read.failure()).find("delete the journal"), std::string::npos);
   EXPECT_EQ(ReadBytes(file), left);
   EXPECT_EQ(ReadBytes(journalPath), JournalOf(param));
-  EXPECT_FALSE(workspace.StoredBlock());
+  // No block is held.
+  EXPECT_EQ(workspace.WriteFb(file).failure().kind, FailureKind::NoFbBlock);
 }
 
 std::vector<std::int32_t> Plus(std::vector<std::int32_t> words, std::int32_t added) {
@@ -469,6 +475,14 @@ INSTANTIATE_TEST_SUITE_P(
                        kRejectedPairAfterTheBlock,
                        80,
                        {7, 8, 9, 10, 11, 12}},
+        // Its count of six words is no count of a block, whatever the area holds.
+        PlantedJournal{"AtTheRejectedPairWithItsOldWords",
+                       kRejectedPairAfterTheBlock,
+                       80,
+                       {7, 8, 9, 10, 11, 12},
+                       false,
+                       0,
+                       {1, 2, 3, 4, 5, 6}},
         PlantedJournal{"OverTheBlocksMarker", kBlockInsideAnArea, 16,
                        Plus(WordsAt(kBlockInsideAnArea, 16, 8), 1000)},
         PlantedJournal{"NewAreaPlantsAMarkerAndACount", kOld, 24, With(NewWords(), 4, {16, 4})},
@@ -511,7 +525,8 @@ TEST(WriteJournal, ACopyPutBackAfterAWriteCutShortIsNotOverwritten) {
 
   std::filesystem::remove(WriteJournalPath(file));
   ASSERT_TRUE(workspace.ReadFb(file).ok());
-  EXPECT_EQ(workspace.StoredBlock()->words, all(111));
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), file).value().words, all(111));
+  EXPECT_TRUE(testing::HoldsTheBlockOf(workspace, file));
 }
 
 struct CompletionFault {

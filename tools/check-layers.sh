@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a file of the program includes a header from a layer above its own. The layers,
-# from the bottom: common < trackfiles < workspace < ui < app. The tests, the benchmarks and the
-# fuzz targets stand outside them and may include anything.
+# from the bottom: common < filesystem < trackfiles < workspace < ui < app. The tests, the
+# benchmarks and the fuzz targets stand outside them and may include anything. Prints nothing
+# when every include points down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(common trackfiles workspace ui app)
+layers=(common filesystem trackfiles workspace ui app)
 rank() {
   local i
   for i in "${!layers[@]}"; do
@@ -27,11 +28,10 @@ while IFS=: read -r file line text; do
     echo "$file:$line: ${file%%/*} includes from ${layers[$theirs]}, a layer above it: $text"
     found=1
   fi
-done < <(git ls-files -z -- 'common/*' 'trackfiles/*' 'workspace/*' 'ui/*' 'app/*' |
+done < <(git ls-files -z -- 'common/*' 'filesystem/*' 'trackfiles/*' 'workspace/*' 'ui/*' 'app/*' |
   grep -zE '\.(h|cpp)$' | xargs -0 grep -nE "$include" /dev/null || true)
 
 if [ "$found" -ne 0 ]; then
   echo "Move the code down, or pass in what it needs, so that every layer includes only its own and those below it."
   exit 1
 fi
-echo "Every include points down the layers"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "common/file_unit.h"
 #include "common/word.h"
+#include "trackfiles/file_unit.h"
 
 namespace kerbwise {
 namespace {
@@ -16,22 +16,24 @@ constexpr std::size_t kHeadSize = 12;
 }  // namespace
 
 Result<std::int32_t> ReadTrackFile(FileAccess& files, const std::filesystem::path& path) {
-  std::unique_ptr<OpenFile> file;
-  if (const auto error = files.Open(path, OpenMode::Read, file)) {
-    return Failure{FailureKind::CannotOpen, path, error};
+  const auto file = files.Open(path, OpenMode::Read);
+  if (!file.ok()) {
+    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = file.failure()};
   }
   std::array<std::uint8_t, kHeadSize> head{};
-  std::size_t got = 0;
-  if (const auto error = ReadUpTo(*file, 0, head, got)) {
-    return Failure{FailureKind::CannotRead, path, error};
+  const IoResult<std::size_t> read = ReadUpTo(*file.value(), 0, head);
+  if (!read.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
   }
-  file->Close();
+  // Every byte wanted is in: a close that fails now loses nothing.
+  static_cast<void>(file.value()->Close());
 
+  const std::size_t got = read.value();
   if (got < 8 || std::memcmp(head.data(), kTrackMagic.data(), kTrackMagic.size()) != 0 ||
       ReadWord(&head[4]) != kTrackVersion) {
-    return Failure{FailureKind::NotTrackFile, path};
+    return Failure{.kind = FailureKind::NotTrackFile, .path = path};
   }
-  if (got < kHeadSize) return Failure{FailureKind::TrackLengthMissing, path};
+  if (got < kHeadSize) return Failure{.kind = FailureKind::TrackLengthMissing, .path = path};
   return TrackLengthFromUnits(ReadWord(&head[8]));
 }
 

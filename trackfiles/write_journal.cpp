@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/number_text.h"
 #include "common/word.h"
+#include "trackfiles/fb_scan.h"
 
 namespace kerbwise {
 namespace {
@@ -18,8 +20,6 @@ constexpr std::size_t kJournalHeaderBytes = 28;
 constexpr std::size_t kChecksumBytes = 4;
 constexpr std::size_t kLargestJournalBytes =
     kJournalHeaderBytes + std::size_t{2} * kMaxFbWordCount * kWordSize + kChecksumBytes;
-// The marker and the count, before the record area.
-constexpr std::size_t kBlockHeaderBytes = std::size_t{2} * kWordSize;
 
 // The most units a file name may have: bytes on POSIX systems, UTF-16 units on Windows.
 constexpr std::size_t kNameLimit = 255;
@@ -33,15 +33,6 @@ bool ContinuesACharacter(Unit unit) {
   } else {
     return unit >= 0xDC00 && unit <= 0xDFFF;
   }
-}
-
-std::string Hexadecimal(std::uint32_t value) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(8, '0');
-  for (auto digit = text.rbegin(); digit != text.rend(); ++digit, value >>= 4U) {
-    *digit = kDigits[value & 0xFU];
-  }
-  return text;
 }
 
 void WriteWide(std::uint8_t* bytes, std::uint64_t value) {
@@ -79,9 +70,10 @@ enum class Verdict {
   CutShort,    // the record area holds some new bytes and the old ones elsewhere
 };
 
-// Takes a journal apart. Gives Broken or Foreign, or nothing for a whole journal of this
-// version, whose fields `journal` then points into `bytes` for.
-std::optional<Verdict> ParseJournal(std::span<const std::uint8_t> bytes, WriteJournal& journal) {
+// Takes a journal apart: a whole journal of this version, whose fields point into `bytes`, or
+// Broken or Foreign. A journal of this version names a place where a usable block could lie in
+// a file of its size.
+Result<WriteJournal, Verdict> ParseJournal(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kLargestJournalBytes) return Verdict::Foreign;
   if (bytes.size() < kJournalHeaderBytes + kChecksumBytes) return Verdict::Broken;
   const std::size_t checked = bytes.size() - kChecksumBytes;
@@ -92,18 +84,15 @@ std::optional<Verdict> ParseJournal(std::span<const std::uint8_t> bytes, WriteJo
       ReadWord(&bytes[4]) != kJournalVersion) {
     return Verdict::Foreign;
   }
-  const std::int32_t count = ReadWord(&bytes[24]);
-  if (count <= 0 || count > kMaxFbWordCount ||
-      checked !=
-          kJournalHeaderBytes + std::size_t{2} * static_cast<std::size_t>(count) * kWordSize) {
-    return Verdict::Foreign;
-  }
-  const std::size_t areaBytes = static_cast<std::size_t>(count) * kWordSize;
-  journal.fileSize = ReadWide(&bytes[8]);
-  journal.place = {ReadWide(&bytes[16]), count};
-  journal.oldArea = bytes.subspan(kJournalHeaderBytes, areaBytes);
-  journal.newArea = bytes.subspan(kJournalHeaderBytes + areaBytes, areaBytes);
-  return std::nullopt;
+  const std::uint64_t fileSize = ReadWide(&bytes[8]);
+  const FbBlockPlace place{.FbDataPos = ReadWide(&bytes[16]), .FbWordCount = ReadWord(&bytes[24])};
+  if (CountFault(place.FbWordCount, place.FbDataPos, fileSize)) return Verdict::Foreign;
+  const std::size_t areaBytes = static_cast<std::size_t>(place.FbWordCount) * kWordSize;
+  if (checked != kJournalHeaderBytes + 2 * areaBytes) return Verdict::Foreign;
+  return WriteJournal{.fileSize = fileSize,
+                      .place = place,
+                      .oldArea = bytes.subspan(kJournalHeaderBytes, areaBytes),
+                      .newArea = bytes.subspan(kJournalHeaderBytes + areaBytes, areaBytes)};
 }
 
 bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -125,40 +114,43 @@ Verdict Judge(const WriteJournal& journal, std::uint64_t size, FbBlockPlace plac
   return Verdict::CutShort;
 }
 
-// What JudgeFile read of a track object file beside its judgement: the file's size, and the
-// word after the record area at the journal's place where the file holds one.
-struct BlockOnDisk {
+// How a track object file stands to a whole journal, and what JudgeFile read of it besides:
+// the file's size, and the word after the record area at the journal's place where the file
+// holds one.
+struct FileJudgement {
+  Verdict verdict = Verdict::Foreign;
   std::uint64_t size = 0;
   std::optional<std::int32_t> after;
 };
 
 // Reads the magic and the block at the journal's place in the open track object file and
-// judges it.
-std::error_code JudgeFile(OpenFile& file, const WriteJournal& journal, Verdict& verdict,
-                          BlockOnDisk& onDisk) {
-  verdict = Verdict::Foreign;
-  if (const auto error = file.Size(onDisk.size)) return error;
-  const std::uint64_t size = onDisk.size;
+// judges it. The journal's place lies inside a file of the journal's size (see ParseJournal).
+IoResult<FileJudgement> JudgeFile(OpenFile& file, const WriteJournal& journal) {
+  FileJudgement judgement;
+  const IoResult<std::uint64_t> size = file.Size();
+  if (!size.ok()) return size.failure();
+  judgement.size = size.value();
   const std::uint64_t dataPos = journal.place.FbDataPos;
-  if (size != journal.fileSize || dataPos < kTrackObjectMagic.size() + kBlockHeaderBytes ||
-      dataPos > size || size - dataPos < journal.newArea.size()) {
-    return {};
+  if (judgement.size != journal.fileSize || dataPos < kTrackObjectMagic.size() + kFbHeaderBytes) {
+    return judgement;
   }
   std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
-  if (const auto error = ReadExactly(file, 0, magic)) return error;
-  if (magic != kTrackObjectMagic) return {};
-  const bool wordAfter = size - dataPos >= journal.newArea.size() + kWordSize;
-  std::vector<std::uint8_t> block(kBlockHeaderBytes + journal.newArea.size() +
+  const IoStatus magicRead = ReadExactly(file, 0, magic);
+  if (!magicRead.ok()) return magicRead.failure();
+  if (magic != kTrackObjectMagic) return judgement;
+  const bool wordAfter = judgement.size - dataPos >= journal.newArea.size() + kWordSize;
+  std::vector<std::uint8_t> block(kFbHeaderBytes + journal.newArea.size() +
                                   (wordAfter ? kWordSize : 0));
-  if (const auto error = ReadExactly(file, dataPos - kBlockHeaderBytes, block)) return error;
+  const IoStatus blockRead = ReadExactly(file, dataPos - kFbHeaderBytes, block);
+  if (!blockRead.ok()) return blockRead.failure();
   if (ReadWord(block.data()) != kFbMarker ||
       ReadWord(&block[kWordSize]) != journal.place.FbWordCount) {
-    return {};
+    return judgement;
   }
-  const auto area = std::span(block).subspan(kBlockHeaderBytes, journal.newArea.size());
-  if (wordAfter) onDisk.after = ReadWord(&block[kBlockHeaderBytes + area.size()]);
-  verdict = Judge(journal, size, journal.place, area);
-  return {};
+  const auto area = std::span(block).subspan(kFbHeaderBytes, journal.newArea.size());
+  if (wordAfter) judgement.after = ReadWord(&block[kFbHeaderBytes + area.size()]);
+  judgement.verdict = Judge(journal, judgement.size, journal.place, area);
+  return judgement;
 }
 
 // A track object file as it stood before a write began: the open file, but with the record
@@ -167,34 +159,34 @@ class FileBeforeWrite final : public OpenFile {
  public:
   FileBeforeWrite(OpenFile& file, const WriteJournal& journal) : file_(file), journal_(journal) {}
 
-  std::error_code Size(std::uint64_t& size) override { return file_.Size(size); }
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
-    if (const auto error = file_.ReadAt(offset, bytes, done)) return error;
+  IoResult<std::uint64_t> Size() override { return file_.Size(); }
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    const IoResult<std::size_t> done = file_.ReadAt(offset, bytes);
+    if (!done.ok()) return done;
     const std::uint64_t begin = std::max(offset, journal_.place.FbDataPos);
     const std::uint64_t end =
-        std::min(offset + done, journal_.place.FbDataPos + journal_.oldArea.size());
+        std::min(offset + done.value(), journal_.place.FbDataPos + journal_.oldArea.size());
     for (std::uint64_t at = begin; at < end; ++at) {
       bytes[at - offset] = journal_.oldArea[at - journal_.place.FbDataPos];
     }
-    return {};
+    return done;
   }
   // Only read.
-  std::error_code WriteAt(std::uint64_t /*offset*/, std::span<const std::uint8_t> /*bytes*/,
-                          std::size_t& /*done*/) override {
+  IoResult<std::size_t> WriteAt(std::uint64_t /*offset*/,
+                                std::span<const std::uint8_t> /*bytes*/) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Write(std::span<const std::uint8_t> /*bytes*/, std::size_t& /*done*/) override {
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> /*bytes*/) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Permissions(FilePermissions& /*permissions*/) override {
+  IoResult<FilePermissions> Permissions() override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override {
+  IoStatus SetPermissions(const FilePermissions& /*permissions*/) override {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
-  std::error_code Flush() override { return {}; }
-  std::error_code Close() override { return {}; }
+  IoStatus Flush() override { return Done{}; }
+  IoStatus Close() override { return Done{}; }
 
  private:
   OpenFile& file_;
@@ -205,57 +197,56 @@ class FileBeforeWrite final : public OpenFile {
 // writes: the scan of the file as it stood before the write finds the block at the journal's
 // place, and the new record area plants no other block nearer the end. Otherwise the journal
 // was not made by a write to this file's block, and is not applied.
-std::error_code PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal,
-                                      const BlockOnDisk& onDisk, const FbScanOptions& options,
-                                      bool& passes) {
+IoResult<bool> PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal,
+                                     const FileJudgement& judged, const FbScanOptions& options) {
   FileBeforeWrite before(file, journal);
-  if (const auto error = ScanFindsBlockAt(before, onDisk.size, journal.place, passes, options)) {
-    return error;
-  }
-  passes = passes &&
-           !PlantedFbBlock({}, journal.place, WordsOf(journal.newArea), onDisk.after, onDisk.size);
-  return {};
+  const IoResult<bool> found = ScanFindsBlockAt(before, judged.size, journal.place, options);
+  if (!found.ok() || !found.value()) return found;
+  return CheckPlantsNoFbBlock({}, journal.place, WordsOf(journal.newArea), judged.after,
+                              judged.size)
+      .ok();
 }
 
-std::error_code ReadJournalFile(FileAccess& files, const std::filesystem::path& journalPath,
-                                std::vector<std::uint8_t>& bytes) {
-  std::unique_ptr<OpenFile> file;
-  if (const auto error = files.Open(journalPath, OpenMode::Read, file)) return error;
+IoResult<std::vector<std::uint8_t>> ReadJournalFile(FileAccess& files,
+                                                    const std::filesystem::path& journalPath) {
+  const auto file = files.Open(journalPath, OpenMode::Read);
+  if (!file.ok()) return file.failure();
   // One byte more than the largest journal tells a file too large to be one.
-  bytes.resize(kLargestJournalBytes + 1);
-  std::size_t got = 0;
-  const std::error_code error = ReadUpTo(*file, 0, bytes, got);
-  bytes.resize(got);
-  return error;
+  std::vector<std::uint8_t> bytes(kLargestJournalBytes + 1);
+  const IoResult<std::size_t> got = ReadUpTo(*file.value(), 0, bytes);
+  if (!got.ok()) return got.failure();
+  bytes.resize(got.value());
+  return bytes;
 }
 
 // Clears a journal found in the way of a new one, where the file no longer needs it: it was
 // cut short itself, or its write finished or never began on the block as it is now.
-std::optional<Failure> ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
-                                           const std::filesystem::path& journalPath,
-                                           const WriteJournal& now) {
-  std::vector<std::uint8_t> bytes;
-  if (const auto error = ReadJournalFile(files, journalPath, bytes)) {
-    return Failure{FailureKind::JournalInTheWay, path, error};
+Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
+                           const std::filesystem::path& journalPath, const WriteJournal& now) {
+  const auto bytes = ReadJournalFile(files, journalPath);
+  if (!bytes.ok()) {
+    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .error = bytes.failure()};
   }
-  WriteJournal earlier;
-  const Verdict verdict =
-      ParseJournal(bytes, earlier).value_or(Judge(earlier, now.fileSize, now.place, now.oldArea));
+  const auto earlier = ParseJournal(bytes.value());
+  const Verdict verdict = earlier.ok()
+                              ? Judge(earlier.value(), now.fileSize, now.place, now.oldArea)
+                              : earlier.failure();
   if (verdict == Verdict::Foreign || verdict == Verdict::CutShort) {
-    return Failure{FailureKind::JournalInTheWay, path};
+    return Failure{.kind = FailureKind::JournalInTheWay, .path = path};
   }
-  if (const auto error = files.Remove(journalPath)) {
-    return Failure{FailureKind::JournalInTheWay, path, error};
+  const IoStatus removed = files.Remove(journalPath);
+  if (!removed.ok()) {
+    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .error = removed.failure()};
   }
-  return std::nullopt;
+  return Done{};
 }
 
 // Writes the journal's new record area into the open track object file and flushes it.
-std::error_code CompleteWrite(OpenFile& file, const WriteJournal& journal) {
-  std::error_code error = WriteExactly(file, journal.place.FbDataPos, journal.newArea);
-  if (!error) error = file.Flush();
-  if (!error) error = file.Close();
-  return error;
+IoStatus CompleteWrite(OpenFile& file, const WriteJournal& journal) {
+  IoStatus written = WriteExactly(file, journal.place.FbDataPos, journal.newArea);
+  if (written.ok()) written = file.Flush();
+  if (written.ok()) written = file.Close();
+  return written;
 }
 
 }  // namespace
@@ -271,7 +262,7 @@ std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectF
   } else {
     const std::span whole(reinterpret_cast<const std::uint8_t*>(file.data()),
                           file.size() * sizeof(Name::value_type));
-    const std::string tag = "~" + Hexadecimal(Crc32(whole));
+    const std::string tag = "~" + HexText(Crc32(whole), 8);
     std::size_t kept = room - tag.size();
     while (kept > 0 && ContinuesACharacter(file[kept])) --kept;
     name += file.substr(0, kept);
@@ -284,25 +275,31 @@ std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectF
 Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
                              const WriteJournal& journal) {
   const std::filesystem::path journalPath = WriteJournalPath(path);
-  std::unique_ptr<OpenFile> file;
-  std::error_code error = files.Open(journalPath, OpenMode::CreateNew, file);
-  if (error == std::errc::file_exists) {
-    if (auto failure = ClearEarlierJournal(files, path, journalPath, journal)) return *failure;
-    error = files.Open(journalPath, OpenMode::CreateNew, file);
-    if (error == std::errc::file_exists) return Failure{FailureKind::JournalInTheWay, path};
+  auto created = files.Open(journalPath, OpenMode::CreateNew);
+  if (!created.ok() && created.failure() == std::errc::file_exists) {
+    const Status cleared = ClearEarlierJournal(files, path, journalPath, journal);
+    if (!cleared.ok()) return cleared.failure();
+    created = files.Open(journalPath, OpenMode::CreateNew);
+    if (!created.ok() && created.failure() == std::errc::file_exists) {
+      return Failure{.kind = FailureKind::JournalInTheWay, .path = path};
+    }
   }
-  if (error) return false;
+  if (!created.ok()) return false;
   // A journal that cannot be written or made durable protects less, or not at all, but never
-  // misleads: the next read removes one that was cut short.
-  error = WriteExactly(*file, 0, JournalBytes(journal));
-  if (!error) error = file->Flush();
-  const std::error_code closeError = file->Close();
-  if (!error && !closeError) files.FlushFolder(journalPath.parent_path());
+  // misleads: the next read removes one that was cut short. So the write goes on whatever these
+  // calls give.
+  OpenFile& file = *created.value();
+  IoStatus written = WriteExactly(file, 0, JournalBytes(journal));
+  if (written.ok()) written = file.Flush();
+  const IoStatus closed = file.Close();
+  if (written.ok() && closed.ok()) {
+    static_cast<void>(files.FlushFolder(journalPath.parent_path()));
+  }
   return true;
 }
 
-void RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path) {
-  files.Remove(WriteJournalPath(path));
+IoStatus RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path) {
+  return files.Remove(WriteJournalPath(path));
 }
 
 Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
@@ -316,45 +313,53 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
     case PathKind::Folder:
     case PathKind::Stream:
     case PathKind::Other:
-      return Failure{FailureKind::JournalMismatch, path};
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
   }
-  std::vector<std::uint8_t> bytes;
-  if (const auto error = ReadJournalFile(files, journalPath, bytes)) {
-    return Failure{FailureKind::CannotRead, journalPath, error};
+  const auto bytes = ReadJournalFile(files, journalPath);
+  if (!bytes.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = journalPath, .error = bytes.failure()};
   }
-  WriteJournal journal;
-  if (const auto verdict = ParseJournal(bytes, journal)) {
-    if (*verdict == Verdict::Foreign) return Failure{FailureKind::JournalMismatch, path};
-    RemoveWriteJournal(files, path);
+  const auto journal = ParseJournal(bytes.value());
+  if (!journal.ok()) {
+    if (journal.failure() == Verdict::Foreign) {
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+    }
+    // A journal cut short itself was never acted on; one that cannot be removed here is cleared
+    // or reported by a later read or write.
+    static_cast<void>(RemoveWriteJournal(files, path));
     return JournalOutcome::Cleared;
   }
   // Opened for writing where it can be, in case the write must be completed; a file that can
   // only be read still tells whether its journal can go.
-  std::unique_ptr<OpenFile> file;
-  const std::error_code notWritable = files.Open(path, OpenMode::ReadWrite, file);
-  if (notWritable) {
-    if (const auto error = files.Open(path, OpenMode::Read, file)) {
-      return Failure{FailureKind::CannotOpen, path, error};
+  auto opened = files.Open(path, OpenMode::ReadWrite);
+  const std::error_code notWritable = opened.ok() ? std::error_code{} : opened.failure();
+  if (!opened.ok()) {
+    opened = files.Open(path, OpenMode::Read);
+    if (!opened.ok()) {
+      return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
     }
   }
-  Verdict verdict{};
-  BlockOnDisk onDisk;
-  if (const auto error = JudgeFile(*file, journal, verdict, onDisk)) {
-    return Failure{FailureKind::CannotRead, path, error};
+  OpenFile& file = *opened.value();
+  const IoResult<FileJudgement> judged = JudgeFile(file, journal.value());
+  if (!judged.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = judged.failure()};
   }
-  switch (verdict) {
+  switch (judged.value().verdict) {
     case Verdict::Foreign:
-      return Failure{FailureKind::JournalMismatch, path};
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
     case Verdict::CutShort: {
-      bool passes = false;
-      if (const auto error = PassesTheWritesChecks(*file, journal, onDisk, options, passes)) {
-        return ScanFailure(path, error);
+      const IoResult<bool> passes =
+          PassesTheWritesChecks(file, journal.value(), judged.value(), options);
+      if (!passes.ok()) return ScanFailure(path, passes.failure());
+      if (!passes.value()) return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      const IoStatus completed =
+          notWritable ? IoStatus(notWritable) : CompleteWrite(file, journal.value());
+      if (!completed.ok()) {
+        return Failure{
+            .kind = FailureKind::CannotFinishWrite, .path = path, .error = completed.failure()};
       }
-      if (!passes) return Failure{FailureKind::JournalMismatch, path};
-      if (const auto error = notWritable ? notWritable : CompleteWrite(*file, journal)) {
-        return Failure{FailureKind::CannotFinishWrite, path, error};
-      }
-      RemoveWriteJournal(files, path);
+      // The file holds the write now; a journal that stays is cleared by a later read or write.
+      static_cast<void>(RemoveWriteJournal(files, path));
       return JournalOutcome::CompletedWrite;
     }
     case Verdict::Broken:
@@ -362,10 +367,11 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
     case Verdict::NeverBegan:
       break;
   }
-  file->Close();
+  // Only read: a close that fails loses nothing.
+  static_cast<void>(file.Close());
   // A journal that cannot be removed here holds nothing the file needs; a later write clears
   // it or reports it.
-  RemoveWriteJournal(files, path);
+  static_cast<void>(RemoveWriteJournal(files, path));
   return JournalOutcome::Cleared;
 }
 

@@ -5,8 +5,9 @@
 #include <span>
 
 #include "common/result.h"
-#include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
+#include "trackfiles/fb_format.h"
+#include "trackfiles/fb_scan_options.h"
 
 namespace kerbwise {
 
@@ -45,9 +46,8 @@ std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectF
 Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
                              const WriteJournal& journal);
 
-// Removes the journal of a write that finished. A journal that stays holds the area the file
-// now has, which the next read or write clears.
-void RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path);
+// Removes the journal beside the track object file at `path`.
+IoStatus RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path);
 
 enum class JournalOutcome {
   NoJournal,
@@ -59,10 +59,11 @@ enum class JournalOutcome {
 // loss cut short. The journal is applied only where it fits the file byte for byte: the file's
 // size, its magic, and the marker and count at its FbDataPos as the journal says, and each byte
 // of the record area there either the journal's old byte or its new one. An area that holds
-// only the old bytes or only the new ones clears the journal. Any other area, or a journal
-// that fails the checks the write makes before it writes (the scan of the file as it stood
-// finds the block at the journal's place, and its new area plants no other block; see
-// WriteFbBlock), is left in place: JournalMismatch, the file unchanged. A write that cannot
+// only the old bytes or only the new ones clears the journal. Any other area, a journal whose
+// count and place break the count rule in a file of its size (see CountFault), or one that
+// fails the checks the write makes before it writes (the scan of the file as it stood finds
+// the block at the journal's place, and its new area plants no other block; see WriteFbBlock),
+// is left in place: JournalMismatch, the file unchanged. A write that cannot
 // be completed keeps its journal: CannotFinishWrite. Also CannotOpen and CannotRead, for the
 // track object file or the journal, and Cancelled when the scan's progress said stop.
 Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/result.h"
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 #include "workspace/fb_workspace.h"
 
 class QAbstractButton;

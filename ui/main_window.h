@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 #include "workspace/fb_workspace.h"
 
 class QAbstractButton;

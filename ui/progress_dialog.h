@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_scan_options.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "workspace/failure_message.h"
 
-#include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
+#include "trackfiles/fb_format.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 

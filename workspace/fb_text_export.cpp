@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "filesystem/whole_file_save.h"
 #include "trackfiles/fb_value_text.h"
-#include "trackfiles/whole_file_save.h"
 
 namespace kerbwise {
 namespace {
@@ -14,7 +14,13 @@ Result<std::string> ExportText(const std::filesystem::path& path, const FbTable&
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
       const std::string& cell = table.Cell(row, column);
       const auto value = FbValueText(cell);
-      if (!value) return Failure{FailureKind::CellNotANumber, path, {}, row, column, cell};
+      if (!value) {
+        return Failure{.kind = FailureKind::CellNotANumber,
+                       .path = path,
+                       .row = row,
+                       .column = column,
+                       .cellText = cell};
+      }
       text += *value;
       text += ' ';
     }
@@ -29,12 +35,17 @@ Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTa
   const auto text = ExportText(path, table);
   if (!text.ok()) return text.failure();
   const std::string& bytes = text.value();
-  const SaveOutcome saved = SaveWholeFile(
+  const auto saved = SaveWholeFile(
       files, path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-  if (saved.error) {
-    FailureKind kind = saved.inPlace ? FailureKind::ExportNotDurable : FailureKind::CannotExport;
-    if (saved.error == FileAccessError::UntrustedLink) kind = FailureKind::UntrustedLink;
-    return Failure{kind, path, saved.error, 0, 0, {}, 0, saved.along, saved.linkOwner};
+  if (!saved.ok()) {
+    const SaveFailure& failure = saved.failure();
+    FailureKind kind = failure.inPlace ? FailureKind::ExportNotDurable : FailureKind::CannotExport;
+    if (failure.error == FileAccessError::UntrustedLink) kind = FailureKind::UntrustedLink;
+    return Failure{.kind = kind,
+                   .path = path,
+                   .error = failure.error,
+                   .along = failure.along,
+                   .linkOwner = failure.linkOwner};
   }
   return Done{};
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "common/file_unit.h"
 #include "common/lenient_number.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
+#include "trackfiles/file_unit.h"
 #include "trackfiles/track_file.h"
 #include "trackfiles/write_journal.h"
 
@@ -29,8 +31,7 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
 }
 
 Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
-  FbScanOptions options;
-  options.progress = progress;
+  const FbScanOptions options{.progress = progress};
   const auto journal = SettleWriteJournal(files_, path, options);
   if (!journal.ok()) return journal.failure();
   auto block = ReadFbBlock(files_, path, options);
@@ -39,13 +40,14 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   // A found block always holds a whole, positive number of records.
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
   table_.SetRowCount(records + 1);
-  MetresPerRecord_ = static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
+  const auto metresPerRecord =
+      static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
   std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
     const int row = k + 1;
     table_.SetCell(row, 0, IntegerText(row));
     table_.SetCell(row, 1, NumberText(static_cast<double>(start)));
-    start += *MetresPerRecord_;
+    start += metresPerRecord;
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const std::int32_t word =
           block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
@@ -55,11 +57,12 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   readWords_ = block.value().words;
   stored_ = block.value();
   unfinishedWrite_ = false;
-  return FbRead{static_cast<double>(records), journal.value() == JournalOutcome::CompletedWrite};
+  return FbRead{.recordCount = records,
+                .completedInterruptedWrite = journal.value() == JournalOutcome::CompletedWrite};
 }
 
 Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress) {
-  if (!stored_) return Failure{FailureKind::NoFbBlock, path};
+  if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
   for (int k = 0; k < records; ++k) {
@@ -73,20 +76,24 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
         continue;
       }
       const auto units = UnitsFromMetres(LenientNumber(text));
-      if (!units) return Failure{FailureKind::ValueOutOfRange, path, {}, row, column, text};
+      if (!units) {
+        return Failure{.kind = FailureKind::ValueOutOfRange,
+                       .path = path,
+                       .row = row,
+                       .column = column,
+                       .cellText = text};
+      }
       words[index] = *units;
     }
   }
-  FbScanOptions options;
-  options.progress = progress;
-  Status written = WriteFbBlock(files_, path, *stored_, words, options);
+  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress});
   // A write stopped before it began leaves everything as it was.
   if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {
     stored_->words = std::move(words);
   } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {
     // After a write that broke off, the file is expected to differ from what was stored.
-    return Failure{FailureKind::WriteUnfinished, path};
+    return Failure{.kind = FailureKind::WriteUnfinished, .path = path};
   } else if (written.failure().kind == FailureKind::FalseFbMarker ||
              written.failure().kind == FailureKind::FalseFbCount) {
     written = CellOfWord(written.failure());

@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "common/result.h"
-#include "trackfiles/fb_block.h"
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
+#include "trackfiles/fb_format.h"
+#include "trackfiles/fb_scan_options.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
 
-// A successful ReadFb: the record count, for display, and whether the read first completed a
+// A successful ReadFb: the record count, and whether the read first completed a
 // write to the file that a crash or a power loss had cut short.
 struct FbRead {
-  double recordCount = 0;
+  int recordCount = 0;
   bool completedInterruptedWrite = false;
 };
 
@@ -50,9 +51,6 @@ class FbWorkspace {
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }
   std::int32_t TrackLengthMetres() const { return TrackLengthMetres_; }
-  std::optional<std::int32_t> MetresPerRecord() const { return MetresPerRecord_; }
-  // The block as the file holds it after the last successful read or write.
-  const std::optional<FbBlock>& StoredBlock() const { return stored_; }
 
  private:
   // A failure of the writer that names a word of the record area, made to name its cell.
@@ -61,7 +59,7 @@ class FbWorkspace {
   FileAccess& files_;
   FbTable table_{kInitialRowCount};
   std::int32_t TrackLengthMetres_ = 0;
-  std::optional<std::int32_t> MetresPerRecord_;
+  // The block as the file holds it after the last successful read or write.
   std::optional<FbBlock> stored_;
   std::vector<std::int32_t> readWords_;  // the record area as the last read found it
   bool unfinishedWrite_ = false;         // the last write failed part of the way

@@ -10,77 +10,76 @@ class FaultyFile final : public OpenFile {
   FaultyFile(FaultyFileAccess& access, std::unique_ptr<OpenFile> inner, std::filesystem::path path)
       : access_(access), inner_(std::move(inner)), path_(std::move(path)) {}
 
-  std::error_code Size(std::uint64_t& size) override {
+  IoResult<std::uint64_t> Size() override {
     if (access_.Count(CallKind::Size, path_) == FaultyFileAccess::Verdict::Fail) {
       return access_.InjectedError();
     }
-    return inner_->Size(size);
+    return inner_->Size();
   }
 
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     switch (access_.Count(CallKind::Read, path_)) {
       case FaultyFileAccess::Verdict::Fail:
       case FaultyFileAccess::Verdict::Tear:
         return access_.InjectedError();
       case FaultyFileAccess::Verdict::Shorten:
-        return inner_->ReadAt(offset, Part(bytes), done);
+        return inner_->ReadAt(offset, Part(bytes));
       case FaultyFileAccess::Verdict::Pass:
         break;
     }
-    return inner_->ReadAt(offset, bytes, done);
+    return inner_->ReadAt(offset, bytes);
   }
 
-  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                          std::size_t& done) override {
-    return Written(bytes, [&](std::span<const std::uint8_t> part) {
-      return inner_->WriteAt(offset, part, done);
-    });
+  IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
+    return Written(
+        bytes, [&](std::span<const std::uint8_t> part) { return inner_->WriteAt(offset, part); });
   }
 
-  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
-    return Written(bytes,
-                   [&](std::span<const std::uint8_t> part) { return inner_->Write(part, done); });
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
+    return Written(bytes, [&](std::span<const std::uint8_t> part) { return inner_->Write(part); });
   }
 
-  std::error_code Permissions(FilePermissions& permissions) override {
+  IoResult<FilePermissions> Permissions() override {
     if (access_.Count(CallKind::Permissions, path_) == FaultyFileAccess::Verdict::Fail) {
       return access_.InjectedError();
     }
-    return inner_->Permissions(permissions);
+    return inner_->Permissions();
   }
 
-  std::error_code SetPermissions(const FilePermissions& permissions) override {
+  IoStatus SetPermissions(const FilePermissions& permissions) override {
     if (access_.Count(CallKind::SetPermissions, path_) == FaultyFileAccess::Verdict::Fail) {
       return access_.InjectedError();
     }
     return inner_->SetPermissions(permissions);
   }
 
-  std::error_code Flush() override {
+  IoStatus Flush() override {
     if (access_.Count(CallKind::Flush, path_) == FaultyFileAccess::Verdict::Fail) {
       return access_.InjectedError();
     }
     return inner_->Flush();
   }
 
-  std::error_code Close() override {
+  IoStatus Close() override {
     const bool fails = access_.Count(CallKind::Close, path_) == FaultyFileAccess::Verdict::Fail;
     // A close that reports an error has still let go of the file.
-    const std::error_code error = inner_->Close();
-    return fails ? access_.InjectedError() : error;
+    const IoStatus closed = inner_->Close();
+    if (fails) return access_.InjectedError();
+    return closed;
   }
 
  private:
   // A write of bytes by `write`, the inner file's call, failed or cut short as the fault says.
   template <typename Call>
-  std::error_code Written(std::span<const std::uint8_t> bytes, Call write) {
+  IoResult<std::size_t> Written(std::span<const std::uint8_t> bytes, Call write) {
     switch (access_.Count(CallKind::Write, path_)) {
       case FaultyFileAccess::Verdict::Fail:
         return access_.InjectedError();
       case FaultyFileAccess::Verdict::Tear:
-        // What a crash leaves: the first bytes on the storage, and the call never returns.
-        write(bytes.first(std::min(bytes.size(), access_.KeptBytes())));
+        // What a crash leaves: the first bytes on the storage, and the call never returns, so
+        // what the first bytes' write gave goes nowhere.
+        static_cast<void>(write(bytes.first(std::min(bytes.size(), access_.KeptBytes()))));
         return access_.InjectedError();
       case FaultyFileAccess::Verdict::Shorten:
         return write(Part(bytes));
@@ -178,42 +177,43 @@ FaultyFileAccess::Verdict FaultyFileAccess::Count(CallKind kind,
   return Verdict::Pass;
 }
 
-std::error_code FaultyFileAccess::Open(const std::filesystem::path& path, OpenMode mode,
-                                       std::unique_ptr<OpenFile>& file) {
+IoResult<std::unique_ptr<OpenFile>> FaultyFileAccess::Open(const std::filesystem::path& path,
+                                                           OpenMode mode) {
   if (Count(CallKind::Open, path) == Verdict::Fail) return InjectedError();
-  std::unique_ptr<OpenFile> opened;
-  if (const auto error = inner_.Open(path, mode, opened)) return error;
-  file = std::make_unique<FaultyFile>(*this, std::move(opened), path);
-  return {};
+  auto opened = inner_.Open(path, mode);
+  if (!opened.ok()) return opened;
+  return std::unique_ptr<OpenFile>(
+      std::make_unique<FaultyFile>(*this, std::move(opened.value()), path));
 }
 
 PathKind FaultyFileAccess::KindOf(const std::filesystem::path& path) { return inner_.KindOf(path); }
 
-std::error_code FaultyFileAccess::ResolveLink(const std::filesystem::path& path,
-                                              ResolvedPath& resolved) {
-  if (Count(CallKind::ResolveLink, path) == Verdict::Fail) return InjectedError();
-  return inner_.ResolveLink(path, resolved);
+Result<std::filesystem::path, LinkFailure> FaultyFileAccess::ResolveLink(
+    const std::filesystem::path& path) {
+  if (Count(CallKind::ResolveLink, path) == Verdict::Fail) {
+    return LinkFailure{.error = InjectedError()};
+  }
+  return inner_.ResolveLink(path);
 }
 
-std::error_code FaultyFileAccess::ListFolder(const std::filesystem::path& folder,
-                                             std::string_view prefix,
-                                             std::vector<FolderEntry>& entries) {
+IoResult<std::vector<FolderEntry>> FaultyFileAccess::ListFolder(const std::filesystem::path& folder,
+                                                                std::string_view prefix) {
   if (Count(CallKind::ListFolder, folder) == Verdict::Fail) return InjectedError();
-  return inner_.ListFolder(folder, prefix, entries);
+  return inner_.ListFolder(folder, prefix);
 }
 
-std::error_code FaultyFileAccess::Rename(const std::filesystem::path& from,
-                                         const std::filesystem::path& to) {
+IoStatus FaultyFileAccess::Rename(const std::filesystem::path& from,
+                                  const std::filesystem::path& to) {
   if (Count(CallKind::Rename, from) == Verdict::Fail) return InjectedError();
   return inner_.Rename(from, to);
 }
 
-std::error_code FaultyFileAccess::Remove(const std::filesystem::path& path) {
+IoStatus FaultyFileAccess::Remove(const std::filesystem::path& path) {
   if (Count(CallKind::Remove, path) == Verdict::Fail) return InjectedError();
   return inner_.Remove(path);
 }
 
-std::error_code FaultyFileAccess::FlushFolder(const std::filesystem::path& folder) {
+IoStatus FaultyFileAccess::FlushFolder(const std::filesystem::path& folder) {
   if (Count(CallKind::FlushFolder, folder) == Verdict::Fail) return InjectedError();
   return inner_.FlushFolder(folder);
 }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise::testing {
 
@@ -67,16 +67,16 @@ class FaultyFileAccess final : public FileAccess {
   // a call of another kind does nothing.
   std::optional<CallKind> Hit() const { return hit_; }
 
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override;
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override;
   PathKind KindOf(const std::filesystem::path& path) override;
-  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override;
-  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
-                             std::vector<FolderEntry>& entries) override;
-  std::error_code Rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override;
-  std::error_code Remove(const std::filesystem::path& path) override;
-  std::error_code FlushFolder(const std::filesystem::path& folder) override;
+  Result<std::filesystem::path, LinkFailure> ResolveLink(
+      const std::filesystem::path& path) override;
+  IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,
+                                                std::string_view prefix) override;
+  IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  IoStatus Remove(const std::filesystem::path& path) override;
+  IoStatus FlushFolder(const std::filesystem::path& folder) override;
 
   // Counts a call and tells whether the fault acts on it, and how.
   enum class Verdict { Pass, Fail, Shorten, Tear };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise::testing {
 
@@ -10,24 +10,24 @@ class ForwardingFileAccess : public FileAccess {
  public:
   explicit ForwardingFileAccess(FileAccess& inner = SystemFileAccess()) : inner_(inner) {}
 
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override {
-    return inner_.Open(path, mode, file);
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
+    return inner_.Open(path, mode);
   }
   PathKind KindOf(const std::filesystem::path& path) override { return inner_.KindOf(path); }
-  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
-    return inner_.ResolveLink(path, resolved);
+  Result<std::filesystem::path, LinkFailure> ResolveLink(
+      const std::filesystem::path& path) override {
+    return inner_.ResolveLink(path);
   }
-  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
-                             std::vector<FolderEntry>& entries) override {
-    return inner_.ListFolder(folder, prefix, entries);
+  IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,
+                                                std::string_view prefix) override {
+    return inner_.ListFolder(folder, prefix);
   }
-  std::error_code Rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return inner_.Rename(from, to);
   }
-  std::error_code Remove(const std::filesystem::path& path) override { return inner_.Remove(path); }
-  std::error_code FlushFolder(const std::filesystem::path& folder) override {
+  IoStatus Remove(const std::filesystem::path& path) override { return inner_.Remove(path); }
+  IoStatus FlushFolder(const std::filesystem::path& folder) override {
     return inner_.FlushFolder(folder);
   }
 

@@ -2,7 +2,8 @@
 
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
-#include "trackfiles/fb_block.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
 
 namespace kerbwise::testing {
 
@@ -26,7 +27,8 @@ void CutShortWrite(const std::filesystem::path& path, const std::vector<std::int
   WriteBytes(path, before);
   files.Arm({static_cast<int>(call) + 1, FaultEffect::TornWriteThenCrash, std::errc::io_error,
              keptBytes});
-  WriteFbBlock(files, path, block.value(), words);
+  // The crash is the point: the write fails by design.
+  static_cast<void>(WriteFbBlock(files, path, block.value(), words));
 }
 
 }  // namespace kerbwise::testing

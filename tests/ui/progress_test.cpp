@@ -37,11 +37,11 @@ class CursorWatchingFileAccess final : public ForwardingFileAccess {
  public:
   std::vector<int> cursors;
 
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override {
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     cursors.push_back(cursor != nullptr ? int(cursor->shape()) : kNoCursor);
-    return ForwardingFileAccess::Open(path, mode, file);
+    return ForwardingFileAccess::Open(path, mode);
   }
 };
 

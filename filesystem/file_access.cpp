@@ -1,4 +1,4 @@
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 #include <string>
 
@@ -31,15 +31,15 @@ class FileAccessCategoryImpl : public std::error_category {
 
 // Hands `writeSome` what is left of bytes, and how many went before it, until all are taken.
 template <typename WriteSome>
-std::error_code WriteAll(std::span<const std::uint8_t> bytes, WriteSome writeSome) {
+IoStatus WriteAll(std::span<const std::uint8_t> bytes, WriteSome writeSome) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    std::size_t done = 0;
-    if (const auto error = writeSome(written, bytes.subspan(written), done)) return error;
-    if (done == 0) return FileAccessError::WriteStalled;
-    written += done;
+    const IoResult<std::size_t> done = writeSome(written, bytes.subspan(written));
+    if (!done.ok()) return done.failure();
+    if (done.value() == 0) return make_error_code(FileAccessError::WriteStalled);
+    written += done.value();
   }
-  return {};
+  return Done{};
 }
 
 }  // namespace
@@ -53,36 +53,35 @@ std::error_code make_error_code(FileAccessError error) {
   return {static_cast<int>(error), FileAccessCategory()};
 }
 
-std::error_code ReadUpTo(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& got) {
-  got = 0;
-  while (got < bytes.size()) {
-    std::size_t done = 0;
-    if (const auto error = file.ReadAt(offset + got, bytes.subspan(got), done)) return error;
-    if (done == 0) break;
-    got += done;
-  }
-  return {};
-}
-
-std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+IoResult<std::size_t> ReadUpTo(OpenFile& file, std::uint64_t offset,
+                               std::span<std::uint8_t> bytes) {
   std::size_t got = 0;
-  if (const auto error = ReadUpTo(file, offset, bytes, got)) return error;
-  if (got < bytes.size()) return FileAccessError::EndOfFile;
-  return {};
+  while (got < bytes.size()) {
+    const IoResult<std::size_t> done = file.ReadAt(offset + got, bytes.subspan(got));
+    if (!done.ok()) return done.failure();
+    if (done.value() == 0) break;
+    got += done.value();
+  }
+  return got;
 }
 
-std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
-                             std::span<const std::uint8_t> bytes) {
-  return WriteAll(bytes,
-                  [&](std::size_t written, std::span<const std::uint8_t> part, std::size_t& done) {
-                    return file.WriteAt(offset + written, part, done);
-                  });
+IoStatus ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  const IoResult<std::size_t> got = ReadUpTo(file, offset, bytes);
+  if (!got.ok()) return got.failure();
+  if (got.value() < bytes.size()) return make_error_code(FileAccessError::EndOfFile);
+  return Done{};
 }
 
-std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes) {
-  return WriteAll(bytes, [&](std::size_t /*written*/, std::span<const std::uint8_t> part,
-                             std::size_t& done) { return file.Write(part, done); });
+IoStatus WriteExactly(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  return WriteAll(bytes, [&](std::size_t written, std::span<const std::uint8_t> part) {
+    return file.WriteAt(offset + written, part);
+  });
+}
+
+IoStatus WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes) {
+  return WriteAll(bytes, [&](std::size_t /*written*/, std::span<const std::uint8_t> part) {
+    return file.Write(part);
+  });
 }
 
 }  // namespace kerbwise

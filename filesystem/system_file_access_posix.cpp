@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 namespace {
@@ -72,10 +72,11 @@ bool HasAccessList(const std::vector<ExtendedAttribute>& attributes) {
   });
 }
 
-// Gives `size` the size a call of `read` needs, then makes that call into `bytes`; the attributes
-// of a file may change between the two calls, so they are tried again then.
+// Asks `read` for the size its answer needs, then makes that call into bytes of that size; the
+// attributes of a file may change between the two calls, so they are tried again then.
 template <typename Read>
-std::error_code ReadSized(std::vector<char>& bytes, Read read) {
+IoResult<std::vector<char>> ReadSized(Read read) {
+  std::vector<char> bytes;
   for (int attempt = 0; attempt < 8; ++attempt) {
     const ssize_t size = read(nullptr, 0);
     if (size < 0) return LastError();
@@ -83,7 +84,7 @@ std::error_code ReadSized(std::vector<char>& bytes, Read read) {
     const ssize_t got = read(bytes.data(), bytes.size());
     if (got >= 0) {
       bytes.resize(static_cast<std::size_t>(got));
-      return {};
+      return bytes;
     }
     if (errno != ERANGE) return LastError();
   }
@@ -92,27 +93,31 @@ std::error_code ReadSized(std::vector<char>& bytes, Read read) {
 
 // Every extended attribute of the open file that the process may read. A file system that keeps
 // none gives none.
-std::error_code ReadAttributes(int descriptor, std::vector<ExtendedAttribute>& attributes) {
-  std::vector<char> names;
-  std::error_code error = ReadSized(names, [descriptor](char* bytes, std::size_t size) {
-    return flistxattr(descriptor, bytes, size);
-  });
-  if (error == std::errc::not_supported) return {};
-  if (error) return error;
-  for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
-    const char* name = &names[at];
-    std::vector<char> value;
-    error = ReadSized(value, [descriptor, name](char* bytes, std::size_t size) {
+IoResult<std::vector<ExtendedAttribute>> ReadAttributes(int descriptor) {
+  const auto names = ReadSized(
+      [descriptor](char* bytes, std::size_t size) { return flistxattr(descriptor, bytes, size); });
+  if (!names.ok() && names.failure() == std::errc::not_supported) {
+    return std::vector<ExtendedAttribute>{};
+  }
+  if (!names.ok()) return names.failure();
+  const std::vector<char>& list = names.value();
+  std::vector<ExtendedAttribute> attributes;
+  for (std::size_t at = 0; at < list.size(); at += std::strlen(&list[at]) + 1) {
+    const char* name = &list[at];
+    const auto value = ReadSized([descriptor, name](char* bytes, std::size_t size) {
       return fgetxattr(descriptor, name, bytes, size);
     });
-    // One removed since the list was made, or that the process may not read, is left out.
-    if (error == std::errc::no_message_available || error == std::errc::permission_denied) {
-      continue;
+    if (!value.ok()) {
+      // One removed since the list was made, or that the process may not read, is left out.
+      if (value.failure() == std::errc::no_message_available ||
+          value.failure() == std::errc::permission_denied) {
+        continue;
+      }
+      return value.failure();
     }
-    if (error) return error;
-    attributes.push_back({name, {value.begin(), value.end()}});
+    attributes.push_back({name, {value.value().begin(), value.value().end()}});
   }
-  return {};
+  return attributes;
 }
 
 // The permissions that an access list entry grants, as the three bits of a mode.
@@ -124,11 +129,11 @@ std::uint32_t BitsOf(acl_entry_t entry) {
          (acl_get_perm(granted, ACL_EXECUTE) == 1 ? 01U : 0U);
 }
 
-// Lowers the group bits of the mode of an open file with an access list to what the list grants
+// The mode of an open file with an access list, its group bits lowered to what the list grants
 // the file's group: the mode shows the list's mask there, which bounds what the list grants
 // other users and groups but may be more than it grants the group, so that the bits alone,
 // should the list be lost, never grant anyone more than the list did.
-std::error_code LowerGroupBits(int descriptor, std::uint32_t& mode) {
+IoResult<std::uint32_t> LoweredGroupBits(int descriptor, std::uint32_t mode) {
   const std::unique_ptr<std::remove_pointer_t<acl_t>, decltype(&acl_free)> list(
       acl_get_fd(descriptor), &acl_free);
   if (list == nullptr) return LastError();
@@ -142,8 +147,19 @@ std::error_code LowerGroupBits(int descriptor, std::uint32_t& mode) {
     if (tag == ACL_GROUP_OBJ) group = BitsOf(entry);
     if (tag == ACL_MASK) mask = BitsOf(entry);
   }
-  mode = (mode & ~070U) | ((group & mask) << 3U);
-  return {};
+  return (mode & ~070U) | ((group & mask) << 3U);
+}
+
+// Makes a call that reads or writes bytes again while a signal interrupts it before it has
+// moved any; gives how many it moved.
+template <typename Call>
+IoResult<std::size_t> Retried(Call call) {
+  ssize_t moved = 0;
+  do {
+    moved = call();
+  } while (moved < 0 && errno == EINTR);
+  if (moved < 0) return LastError();
+  return static_cast<std::size_t>(moved);
 }
 
 class PosixFile final : public OpenFile {
@@ -151,67 +167,53 @@ class PosixFile final : public OpenFile {
   explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
   // A file whose size was just looked at; it is given until this file is written to.
   PosixFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), knownSize_(size) {}
-  ~PosixFile() override { Close(); }
+  // Closing is all a destructor can do; an error there has no one to go to.
+  ~PosixFile() override { static_cast<void>(Close()); }
 
-  std::error_code Size(std::uint64_t& size) override {
-    if (knownSize_) {
-      size = *knownSize_;
-      return {};
-    }
+  IoResult<std::uint64_t> Size() override {
+    if (knownSize_) return *knownSize_;
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
-    size = static_cast<std::uint64_t>(status.st_size);
-    return {};
+    return static_cast<std::uint64_t>(status.st_size);
   }
 
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
-    ssize_t got = 0;
-    do {
-      got = pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return LastError();
-    done = static_cast<std::size_t>(got);
-    return {};
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    return Retried(
+        [&] { return pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
   }
 
-  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                          std::size_t& done) override {
+  IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
     knownSize_.reset();
-    ssize_t put = 0;
-    do {
-      put = pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    } while (put < 0 && errno == EINTR);
-    if (put < 0) return LastError();
-    done = static_cast<std::size_t>(put);
-    return {};
+    return Retried([&] {
+      return pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    });
   }
 
-  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
     knownSize_.reset();
     const BrokenPipeSignalHeld held;
-    ssize_t put = 0;
-    do {
-      put = write(descriptor_, bytes.data(), bytes.size());
-    } while (put < 0 && errno == EINTR);
-    if (put < 0) return LastError();
-    done = static_cast<std::size_t>(put);
-    return {};
+    return Retried([&] { return write(descriptor_, bytes.data(), bytes.size()); });
   }
 
-  std::error_code Permissions(FilePermissions& permissions) override {
+  IoResult<FilePermissions> Permissions() override {
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
-    permissions = {
-        static_cast<std::uint32_t>(status.st_mode & 0777), status.st_uid, status.st_gid, {}};
-    if (const auto error = ReadAttributes(descriptor_, permissions.attributes)) return error;
+    auto attributes = ReadAttributes(descriptor_);
+    if (!attributes.ok()) return attributes.failure();
+    FilePermissions permissions{.mode = static_cast<std::uint32_t>(status.st_mode & 0777),
+                                .owner = status.st_uid,
+                                .group = status.st_gid,
+                                .attributes = std::move(attributes.value())};
     if (HasAccessList(permissions.attributes)) {
-      return LowerGroupBits(descriptor_, permissions.mode);
+      const auto mode = LoweredGroupBits(descriptor_, permissions.mode);
+      if (!mode.ok()) return mode.failure();
+      permissions.mode = mode.value();
     }
-    return {};
+    return permissions;
   }
 
-  std::error_code SetPermissions(const FilePermissions& permissions) override {
+  IoStatus SetPermissions(const FilePermissions& permissions) override {
     // The owner first: giving a file away may clear bits that the mode then sets again. A user
     // may give a file no owner but himself, and only a group he belongs to.
     if (fchown(descriptor_, permissions.owner, permissions.group) != 0) {
@@ -229,20 +231,20 @@ class PosixFile final : public OpenFile {
                 0);
     }
     if (!HasAccessList(permissions.attributes)) fremovexattr(descriptor_, kAccessList);
-    return {};
+    return Done{};
   }
 
-  std::error_code Flush() override {
+  IoStatus Flush() override {
     if (fsync(descriptor_) != 0 && errno != EINVAL && errno != EROFS) return LastError();
-    return {};
+    return Done{};
   }
 
-  std::error_code Close() override {
-    if (descriptor_ < 0) return {};
+  IoStatus Close() override {
+    if (descriptor_ < 0) return Done{};
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (close(descriptor) != 0 && errno != EINTR) return LastError();
-    return {};
+    return Done{};
   }
 
  private:
@@ -307,8 +309,8 @@ std::filesystem::path Named(const std::filesystem::path& folder) {
 
 class PosixFileAccess final : public FileAccess {
  public:
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override {
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
     const mode_t permissions = mode == OpenMode::CreatePrivate ? 0600 : 0666;
     const int descriptor = open(path.c_str(), OpenFlags(mode), permissions);
     if (descriptor < 0) return LastError();
@@ -321,15 +323,14 @@ class PosixFileAccess final : public FileAccess {
     auto opened =
         std::make_unique<PosixFile>(descriptor, static_cast<std::uint64_t>(status.st_size));
     if (mode != OpenMode::WriteInto && !S_ISREG(status.st_mode)) {
-      return FileAccessError::NotRegularFile;
+      return make_error_code(FileAccessError::NotRegularFile);
     }
     if (!IgnoresNonBlocking(status)) {
       // Reads and writes of pipes and devices wait as usual.
       const int flags = fcntl(descriptor, F_GETFL);
       if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
     }
-    file = std::move(opened);
-    return {};
+    return std::unique_ptr<OpenFile>(std::move(opened));
   }
 
   PathKind KindOf(const std::filesystem::path& path) override {
@@ -343,11 +344,12 @@ class PosixFileAccess final : public FileAccess {
 
   // Goes along the path a name at a time from its start, as the system does, and follows each
   // link met on the way in place, so that the target holds no link.
-  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
+  Result<std::filesystem::path, LinkFailure> ResolveLink(
+      const std::filesystem::path& path) override {
     std::error_code error;
     std::filesystem::path done =
         path.is_absolute() ? path.root_path() : std::filesystem::current_path(error);
-    if (error) return error;
+    if (error) return LinkFailure{.error = error};
     const std::filesystem::path relative = path.relative_path();
     std::deque<std::filesystem::path> rest(relative.begin(), relative.end());
     int followed = 0;
@@ -373,27 +375,27 @@ class PosixFileAccess final : public FileAccess {
         continue;
       }
       if (++followed > kMostLinksFollowed) {
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        return LinkFailure{.error = std::make_error_code(std::errc::too_many_symbolic_link_levels)};
       }
       if (!MayFollow(done, status.st_uid)) {
-        resolved = {next, UserName(status.st_uid)};
-        return FileAccessError::UntrustedLink;
+        return LinkFailure{.error = make_error_code(FileAccessError::UntrustedLink),
+                           .link = next,
+                           .linkOwner = UserName(status.st_uid)};
       }
       const std::filesystem::path named = std::filesystem::read_symlink(next, error);
-      if (error) return error;
+      if (error) return LinkFailure{.error = error};
       if (named.is_absolute()) done = named.root_path();
       const std::filesystem::path namedRelative = named.relative_path();
       rest.insert(rest.begin(), namedRelative.begin(), namedRelative.end());
     }
-    resolved = {done, {}};
-    return {};
+    return done;
   }
 
-  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
-                             std::vector<FolderEntry>& entries) override {
-    entries.clear();
+  IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,
+                                                std::string_view prefix) override {
     DIR* const listing = opendir(Named(folder).c_str());
     if (listing == nullptr) return LastError();
+    std::vector<FolderEntry> entries;
     std::error_code error;
     for (;;) {
       errno = 0;
@@ -413,29 +415,29 @@ class PosixFileAccess final : public FileAccess {
       entries.push_back({std::filesystem::path(name), TimeOf(status.st_mtim)});
     }
     closedir(listing);
-    return error;
+    if (error) return error;
+    return entries;
   }
 
-  std::error_code Rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (rename(from.c_str(), to.c_str()) != 0) return LastError();
-    return {};
+    return Done{};
   }
 
-  std::error_code Remove(const std::filesystem::path& path) override {
+  IoStatus Remove(const std::filesystem::path& path) override {
     if (unlink(path.c_str()) != 0) return LastError();
-    return {};
+    return Done{};
   }
 
-  std::error_code FlushFolder(const std::filesystem::path& folder) override {
+  IoStatus FlushFolder(const std::filesystem::path& folder) override {
     const int descriptor = open(Named(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that one may write into but not read cannot be opened to be flushed; the system
     // offers no other way, so its names are left to it.
-    if (descriptor < 0) return errno == EACCES ? std::error_code{} : LastError();
+    if (descriptor < 0) return errno == EACCES ? IoStatus(Done{}) : IoStatus(LastError());
     PosixFile opened(descriptor);
-    const std::error_code error = opened.Flush();
-    const std::error_code closeError = opened.Close();
-    return error ? error : closeError;
+    const IoStatus flushed = opened.Flush();
+    const IoStatus closed = opened.Close();
+    return flushed.ok() ? closed : flushed;
   }
 };
 

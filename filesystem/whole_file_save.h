@@ -6,14 +6,15 @@
 #include <string>
 #include <system_error>
 
-#include "trackfiles/file_access.h"
+#include "common/result.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 
-// How a save ended. An error before the new file was in place left any earlier file whole and
+// Why a save failed. An error before the new file was in place left any earlier file whole and
 // no temporary file behind; an error after it (flushing the folder's names) left the new file
 // in place, though not yet sure to outlast a power failure.
-struct SaveOutcome {
+struct SaveFailure {
   std::error_code error;
   bool inPlace = false;
   // The path on the way that the error is about, where it is not the file's own: the link not
@@ -40,7 +41,7 @@ struct SaveOutcome {
 //
 // A character device or a named pipe is written from start to end instead. A folder, a disk or
 // a socket is refused.
-SaveOutcome SaveWholeFile(FileAccess& files, const std::filesystem::path& path,
-                          std::span<const std::uint8_t> bytes);
+Result<Done, SaveFailure> SaveWholeFile(FileAccess& files, const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes);
 
 }  // namespace kerbwise

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "trackfiles/file_access.h"
+#include "filesystem/file_access.h"
 
 namespace kerbwise {
 namespace {
@@ -44,19 +44,18 @@ DWORD CallSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kMos
 class WindowsFile final : public OpenFile {
  public:
   explicit WindowsFile(HANDLE handle) : handle_(handle) {}
-  ~WindowsFile() override { Close(); }
+  // Closing is all a destructor can do; an error there has no one to go to.
+  ~WindowsFile() override { static_cast<void>(Close()); }
 
   bool OnDisk() const { return GetFileType(handle_) == FILE_TYPE_DISK; }
 
-  std::error_code Size(std::uint64_t& size) override {
+  IoResult<std::uint64_t> Size() override {
     LARGE_INTEGER bytes{};
     if (!GetFileSizeEx(handle_, &bytes)) return LastError();
-    size = static_cast<std::uint64_t>(bytes.QuadPart);
-    return {};
+    return static_cast<std::uint64_t>(bytes.QuadPart);
   }
 
-  std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& done) override {
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     OVERLAPPED at = At(offset);
     DWORD got = 0;
     if (!ReadFile(handle_, bytes.data(), CallSize(bytes.size()), &got, &at)) {
@@ -65,48 +64,42 @@ class WindowsFile final : public OpenFile {
       if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE) return SystemError(error);
       got = 0;
     }
-    done = got;
-    return {};
+    return std::size_t{got};
   }
 
-  std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                          std::size_t& done) override {
+  IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
     OVERLAPPED at = At(offset);
     DWORD put = 0;
     if (!WriteFile(handle_, bytes.data(), CallSize(bytes.size()), &put, &at)) return LastError();
-    done = put;
-    return {};
+    return std::size_t{put};
   }
 
-  std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) override {
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
     DWORD put = 0;
     if (!WriteFile(handle_, bytes.data(), CallSize(bytes.size()), &put, nullptr)) {
       return LastError();
     }
-    done = put;
-    return {};
+    return std::size_t{put};
   }
 
   // A new file takes its access lists from its folder; there is nothing to carry over.
-  std::error_code Permissions(FilePermissions& permissions) override {
-    permissions = {};
-    return {};
-  }
-  std::error_code SetPermissions(const FilePermissions& /*permissions*/) override { return {}; }
+  IoResult<FilePermissions> Permissions() override { return FilePermissions{}; }
+  IoStatus SetPermissions(const FilePermissions& /*permissions*/) override { return Done{}; }
 
-  std::error_code Flush() override {
+  IoStatus Flush() override {
     // Devices and pipes keep nothing to make durable, and most refuse to be flushed.
-    if (!OnDisk()) return {};
+    if (!OnDisk()) return Done{};
     if (!FlushFileBuffers(handle_)) return LastError();
-    return {};
+    return Done{};
   }
 
-  std::error_code Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return {};
+  IoStatus Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return Done{};
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) return LastError();
-    return {};
+    return Done{};
   }
 
  private:
@@ -159,20 +152,23 @@ bool HeldOpenByAnother(const std::filesystem::path& path) {
 
 class WindowsFileAccess final : public FileAccess {
  public:
-  std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                       std::unique_ptr<OpenFile>& file) override {
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
     const HANDLE handle = CreateFileW(path.c_str(), Access(mode), Sharing(mode), nullptr,
                                       Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // A folder opens as a file nowhere; "access denied" would send the user the wrong way.
-      if (error == ERROR_ACCESS_DENIED && IsFolder(path)) return FileAccessError::NotRegularFile;
+      if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
+        return make_error_code(FileAccessError::NotRegularFile);
+      }
       return SystemError(error);
     }
     auto opened = std::make_unique<WindowsFile>(handle);
-    if (mode != OpenMode::WriteInto && !opened->OnDisk()) return FileAccessError::NotRegularFile;
-    file = std::move(opened);
-    return {};
+    if (mode != OpenMode::WriteInto && !opened->OnDisk()) {
+      return make_error_code(FileAccessError::NotRegularFile);
+    }
+    return std::unique_ptr<OpenFile>(std::move(opened));
   }
 
   PathKind KindOf(const std::filesystem::path& path) override {
@@ -194,19 +190,18 @@ class WindowsFileAccess final : public FileAccess {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? PathKind::Stream : PathKind::Other;
   }
 
-  std::error_code ResolveLink(const std::filesystem::path& path, ResolvedPath& resolved) override {
-    std::filesystem::path& target = resolved.target;
-    target = path;
+  Result<std::filesystem::path, LinkFailure> ResolveLink(
+      const std::filesystem::path& path) override {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      return {};
+      return path;
     }
     // A handle opened through the link is on the file it leads to, and the system names that
     // file. A link that leads nowhere yet cannot be followed so, and is refused.
     const HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (handle == INVALID_HANDLE_VALUE) return LinkFailure{.error = LastError()};
     std::wstring name(MAX_PATH, L'\0');
     DWORD length = 0;
     for (;;) {
@@ -217,22 +212,22 @@ class WindowsFileAccess final : public FileAccess {
     }
     const std::error_code error = length == 0 ? LastError() : std::error_code{};
     CloseHandle(handle);
-    if (error) return error;
+    if (error) return LinkFailure{.error = error};
     name.resize(length);
-    target = name;
-    return {};
+    return std::filesystem::path(name);
   }
 
-  std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
-                             std::vector<FolderEntry>& entries) override {
-    entries.clear();
+  IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,
+                                                std::string_view prefix) override {
+    std::vector<FolderEntry> entries;
     const std::wstring wanted(prefix.begin(), prefix.end());
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileExW((folder / (wanted + L"*")).c_str(), FindExInfoBasic,
                                            &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? std::error_code{} : SystemError(error);
+      if (error == ERROR_FILE_NOT_FOUND) return entries;
+      return SystemError(error);
     }
     do {
       const std::wstring_view name = found.cFileName;
@@ -245,12 +240,12 @@ class WindowsFileAccess final : public FileAccess {
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? std::error_code{} : SystemError(error);
+    if (error != ERROR_NO_MORE_FILES) return SystemError(error);
+    return entries;
   }
 
-  std::error_code Rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return Done{};
     const DWORD error = GetLastError();
     // Windows says "access denied" when the file to replace is held open by another program;
     // the user can act on the true reason.
@@ -260,13 +255,13 @@ class WindowsFileAccess final : public FileAccess {
     return SystemError(error);
   }
 
-  std::error_code Remove(const std::filesystem::path& path) override {
+  IoStatus Remove(const std::filesystem::path& path) override {
     if (!DeleteFileW(path.c_str())) return LastError();
-    return {};
+    return Done{};
   }
 
   // Windows keeps a renamed or created name durable with the flush of the file itself.
-  std::error_code FlushFolder(const std::filesystem::path& /*folder*/) override { return {}; }
+  IoStatus FlushFolder(const std::filesystem::path& /*folder*/) override { return Done{}; }
 };
 
 }  // namespace

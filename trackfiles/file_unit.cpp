@@ -1,4 +1,4 @@
-#include "common/file_unit.h"
+#include "trackfiles/file_unit.h"
 
 #include <cmath>
 #include <limits>

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/result.h"
+
 namespace kerbwise {
 
 enum class OpenMode {
@@ -51,12 +53,12 @@ struct FilePermissions {
   std::vector<ExtendedAttribute> attributes;
 };
 
-// Where a path leads once its symbolic links are followed.
-struct ResolvedPath {
-  // The path with every link on it followed; for UntrustedLink, the link that was not.
-  std::filesystem::path target;
-  // For UntrustedLink, the name of that link's owner, or the owner's number where the system
-  // knows no name for it.
+// Why the symbolic links on a path could not be followed: the system's reason, or
+// UntrustedLink, with the link that was not followed and the name of its owner, or the owner's
+// number where the system knows no name for it.
+struct LinkFailure {
+  std::error_code error;
+  std::filesystem::path link;
   std::string linkOwner;
 };
 
@@ -66,7 +68,7 @@ struct FolderEntry {
   std::chrono::system_clock::time_point modified;
 };
 
-// One open file. Every call gives the system's error, or an empty error_code on success.
+// One open file. Every call gives its result or the system's error.
 class OpenFile {
  public:
   OpenFile() = default;
@@ -74,29 +76,28 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
   virtual ~OpenFile() = default;
 
-  virtual std::error_code Size(std::uint64_t& size) = 0;
-  // Reads up to bytes.size() bytes at offset; `done` is how many were read (fewer only at
-  // the end of the file).
-  virtual std::error_code ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes,
-                                 std::size_t& done) = 0;
-  // Writes up to bytes.size() bytes at offset; `done` is how many were written.
-  virtual std::error_code WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                                  std::size_t& done) = 0;
+  virtual IoResult<std::uint64_t> Size() = 0;
+  // Reads up to bytes.size() bytes at offset; gives how many were read (fewer only at the end
+  // of the file).
+  virtual IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+  // Writes up to bytes.size() bytes at offset; gives how many were written.
+  virtual IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                        std::span<const std::uint8_t> bytes) = 0;
   // Writes up to bytes.size() bytes where the last write ended, for a named pipe or a device,
-  // which take no position; `done` is how many were written. A pipe whose reader has gone
-  // gives EPIPE.
-  virtual std::error_code Write(std::span<const std::uint8_t> bytes, std::size_t& done) = 0;
-  virtual std::error_code Permissions(FilePermissions& permissions) = 0;
+  // which take no position; gives how many were written. A pipe whose reader has gone gives
+  // EPIPE.
+  virtual IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) = 0;
+  virtual IoResult<FilePermissions> Permissions() = 0;
   // Gives the file the owner and group where the process may give them, then these permission
   // bits, then the extended attributes that the process may set: an owner, a group or an
   // attribute it may not give stays as it was, with no error. A file given no access list keeps
   // none, not even one its folder gave it as a new file; one whose list cannot be set keeps the
   // bits, which grant no one more than the list did.
-  virtual std::error_code SetPermissions(const FilePermissions& permissions) = 0;
+  virtual IoStatus SetPermissions(const FilePermissions& permissions) = 0;
   // Makes what was written durable on the storage.
-  virtual std::error_code Flush() = 0;
+  virtual IoStatus Flush() = 0;
   // Closes the file; a second call does nothing. Destroying an open file closes it.
-  virtual std::error_code Close() = 0;
+  virtual IoStatus Close() = 0;
 };
 
 // The file system as the readers, the writer and the export see it, so that tests can put
@@ -110,8 +111,8 @@ class FileAccess {
 
   // Read, ReadWrite and CreateNew give the error NotRegularFile for a path that is not a
   // regular file, without waiting on it (a named pipe with no writer included).
-  virtual std::error_code Open(const std::filesystem::path& path, OpenMode mode,
-                               std::unique_ptr<OpenFile>& file) = 0;
+  virtual IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                                   OpenMode mode) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
   // Where `path` leads, whether or not anything is there yet, once the symbolic links on it
   // are followed, through further links to the end. On POSIX systems every link on the way is
@@ -121,19 +122,18 @@ class FileAccess {
   // owner; any other gives UntrustedLink. Windows follows a link at the end of the path only,
   // to something that exists, gives the error otherwise, and gives `path` itself when it is
   // no link.
-  virtual std::error_code ResolveLink(const std::filesystem::path& path,
-                                      ResolvedPath& resolved) = 0;
+  virtual Result<std::filesystem::path, LinkFailure> ResolveLink(
+      const std::filesystem::path& path) = 0;
   // The regular files in `folder` whose names begin with `prefix` (ASCII), with the time each
   // was last written.
-  virtual std::error_code ListFolder(const std::filesystem::path& folder, std::string_view prefix,
-                                     std::vector<FolderEntry>& entries) = 0;
+  virtual IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,
+                                                        std::string_view prefix) = 0;
   // Replaces `to` by `from`, in one step where the system allows it.
-  virtual std::error_code Rename(const std::filesystem::path& from,
-                                 const std::filesystem::path& to) = 0;
-  virtual std::error_code Remove(const std::filesystem::path& path) = 0;
+  virtual IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual IoStatus Remove(const std::filesystem::path& path) = 0;
   // Makes the names in a folder durable on the storage, after a file was created or renamed
   // there. Does nothing where the system keeps names durable with the file's own flush.
-  virtual std::error_code FlushFolder(const std::filesystem::path& folder) = 0;
+  virtual IoStatus FlushFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The machine's own file system.
@@ -151,20 +151,18 @@ enum class FileAccessError {
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);
 
-// Reads bytes at offset until they are full or the file ends; `got` is how many were read.
-std::error_code ReadUpTo(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes,
-                         std::size_t& got);
+// Reads bytes at offset until they are full or the file ends; gives how many were read.
+IoResult<std::size_t> ReadUpTo(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // Reads exactly bytes.size() bytes at offset, or gives EndOfFile or the system's error.
-std::error_code ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
+IoStatus ReadExactly(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // Writes all of bytes at offset, going on after a partial write; a write that makes no
 // progress gives WriteStalled.
-std::error_code WriteExactly(OpenFile& file, std::uint64_t offset,
-                             std::span<const std::uint8_t> bytes);
+IoStatus WriteExactly(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 // Writes all of bytes in order into a named pipe or a device, as WriteExactly does into a file.
-std::error_code WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes);
+IoStatus WriteInOrder(OpenFile& file, std::span<const std::uint8_t> bytes);
 
 }  // namespace kerbwise
 

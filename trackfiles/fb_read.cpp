@@ -1,0 +1,63 @@
+#include "trackfiles/fb_read.h"
+
+#include <array>
+#include <vector>
+
+#include "common/word.h"
+#include "trackfiles/fb_scan.h"
+
+namespace kerbwise {
+
+Result<std::unique_ptr<OpenFile>> OpenTrackObjectFile(FileAccess& files,
+                                                      const std::filesystem::path& path,
+                                                      OpenMode mode) {
+  auto opened = files.Open(path, mode);
+  if (!opened.ok()) {
+    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
+  }
+  std::unique_ptr<OpenFile> file = std::move(opened.value());
+  std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
+  const IoResult<std::size_t> got = ReadUpTo(*file, 0, magic);
+  if (!got.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = got.failure()};
+  }
+  if (got.value() < magic.size() || magic != kTrackObjectMagic) {
+    return Failure{.kind = FailureKind::NotTrackObjectFile, .path = path};
+  }
+  return file;
+}
+
+Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                            const FbScanOptions& options) {
+  const auto opened = OpenTrackObjectFile(files, path, OpenMode::Read);
+  if (!opened.ok()) return opened.failure();
+  OpenFile& file = *opened.value();
+
+  const IoResult<std::uint64_t> size = file.Size();
+  if (!size.ok()) return ScanFailure(path, size.failure());
+  IoResult<FbScan> scan = FindFbBlock(file, size.value(), options);
+  if (!scan.ok()) return ScanFailure(path, scan.failure());
+  FbScan& found = scan.value();
+  if (!found.place) {
+    if (!found.nearestRejected) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
+    const FbRejectedMarker& rejected = *found.nearestRejected;
+    return Failure{.kind = FailureKind::NoFbBlock,
+                   .path = path,
+                   .error = rejected.error,
+                   .count = rejected.count};
+  }
+  FbBlock block{.place = *found.place, .words = std::move(found.words)};
+  if (block.words.empty()) {
+    std::vector<std::uint8_t> area(static_cast<std::size_t>(block.place.FbWordCount) * kWordSize);
+    const IoStatus read = ReadExactly(file, block.place.FbDataPos, area);
+    if (!read.ok()) {
+      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
+    }
+    block.words = WordsOf(area);
+  }
+  // Every byte wanted is in: a close that fails now loses nothing.
+  static_cast<void>(file.Close());
+  return block;
+}
+
+}  // namespace kerbwise

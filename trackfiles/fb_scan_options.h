@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "trackfiles/fb_format.h"
+#include "trackfiles/marker_search.h"
+
+namespace kerbwise {
+
+// Told how far a scan has got, between the chunks it reads; the program's window shows it.
+class ScanProgress {
+ public:
+  ScanProgress() = default;
+  ScanProgress(const ScanProgress&) = delete;
+  ScanProgress& operator=(const ScanProgress&) = delete;
+  virtual ~ScanProgress() = default;
+
+  // `scanned` of `total` bytes have been looked at. Answering false stops the scan.
+  virtual bool Advance(std::uint64_t scanned, std::uint64_t total) = 0;
+};
+
+// How a scan reads: the words it takes at a time, and whom it tells. The program keeps the
+// default sizes and compare; tests and fuzzing use small chunks so that small files cross
+// chunk edges, and each compare the processor has.
+struct FbScanOptions {
+  // 512 KiB, half the second-level cache of a core of the processors measured: the compare of
+  // a chunk just copied in then reads it from that cache, at about half the cost it had with
+  // chunks of 1 MiB.
+  static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{128} * 1024;
+  // The largest usable block, marker, count and kMaxFbWordCount words, and 4 KiB after it: the
+  // block of a real track object file ends in its last few bytes, and each byte read costs its
+  // copy; the read of such a file took about 6 % less than with a first read of 64 KiB.
+  static constexpr std::uint64_t kDefaultFirstReadWords = 2 + kMaxFbWordCount + 1024;
+
+  std::uint64_t chunkWords = kDefaultChunkWords;
+  ScanProgress* progress = nullptr;
+  // The first read from the end, at most a chunk: a block that lies in it is read in one call
+  // with its record area.
+  std::uint64_t firstReadWords = kDefaultFirstReadWords;
+  CompareWidth width = CompareWidth::Widest;
+};
+
+}  // namespace kerbwise
