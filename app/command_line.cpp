@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/qt_options.h"
-#include "ui/main_window.h"
+#include "ui/program_name.h"
 
 namespace kerbwise {
 namespace {

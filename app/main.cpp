@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "ui/main_window.h"
+#include "ui/program_name.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   // Takes its own options off the command line.
   QApplication application(argc, argv);
   if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
-  QApplication::setApplicationName("Kerbwise");
+  QApplication::setApplicationName(kerbwise::ProgramName());
   QApplication::setDesktopFileName("kerbwise");
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;

@@ -22,9 +22,6 @@ using testing::TempDir;
 
 FbTable TableOf(const std::vector<std::vector<std::string>>& values) {
   FbTable table(static_cast<int>(values.size()) + 1);
-  for (int column = 0; column < kFbColumnCount; ++column) {
-    table.SetCell(0, column, std::string(kFbHeaders[column]));
-  }
   for (std::size_t r = 0; r < values.size(); ++r) {
     const int row = static_cast<int>(r) + 1;
     table.SetCell(row, 0, "not exported");

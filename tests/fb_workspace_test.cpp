@@ -284,5 +284,15 @@ TEST_F(FbWorkspaceTest, WritingTwiceComparesWithWhatWasWritten) {
   EXPECT_EQ(ReadWord(&ReadBytes(path)[24]), 2 * 19685);
 }
 
+TEST_F(FbWorkspaceTest, TheHeaderRowNamesTheColumnsFromTheStartAndAfterEveryRead) {
+  const std::vector<std::string> headers{"Rec#", "Start", "Forward1", "Back1", "Forward2", "Back2"};
+  EXPECT_EQ(Row(0), headers);
+  // Fewer rows than at the start, then more.
+  for (const int records : {3, 1, 1001}) {
+    ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(records))).ok());
+    EXPECT_EQ(Row(0), headers) << records << " records";
+  }
+}
+
 }  // namespace
 }  // namespace kerbwise

@@ -7,12 +7,6 @@
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
-namespace {
-
-constexpr int kHeaderRows = 1;  // the table's rows are the grid's rows after the header row
-constexpr int kRecordNumberColumn = 0;
-
-}  // namespace
 
 AccessibleGrid::AccessibleGrid(Grid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
@@ -69,23 +63,24 @@ QAccessibleInterface* AccessibleGrid::focusChild() const {
   return grid.hasFocus() ? Cell(grid.Row(), grid.Col()) : nullptr;
 }
 
+// The table's rows are the grid's rows after the header row.
 QAccessibleInterface* AccessibleGrid::cellAt(int row, int column) const {
-  return Cell(row + kHeaderRows, column);
+  return Cell(row + kFirstRecordRow, column);
 }
 
 QString AccessibleGrid::columnDescription(int column) const {
-  const QAccessibleInterface* header = Cell(0, column);
+  const QAccessibleInterface* header = Cell(kHeaderRow, column);
   return header != nullptr ? header->text(QAccessible::Name) : QString();
 }
 
 QString AccessibleGrid::rowDescription(int row) const {
-  const QAccessibleInterface* number = Cell(row + kHeaderRows, kRecordNumberColumn);
+  const QAccessibleInterface* number = Cell(row + kFirstRecordRow, kRecordNumberColumn);
   return number != nullptr ? number->text(QAccessible::Name) : QString();
 }
 
 int AccessibleGrid::columnCount() const { return kFbColumnCount; }
 
-int AccessibleGrid::rowCount() const { return TheGrid().Rows() - kHeaderRows; }
+int AccessibleGrid::rowCount() const { return TheGrid().Rows() - kFirstRecordRow; }
 
 void AccessibleGrid::modelChange(QAccessibleTableModelChangeEvent* /*event*/) {
   // The rows that are gone take their cells with them; the others read the table afresh.
@@ -166,7 +161,7 @@ void* AccessibleGridCell::interface_cast(QAccessible::InterfaceType type) {
 QList<QAccessibleInterface*> AccessibleGridCell::columnHeaderCells() const {
   const AccessibleGrid* grid = Table();
   if (grid == nullptr) return {};
-  return {grid->Cell(0, cell_.column)};
+  return {grid->Cell(kHeaderRow, cell_.column)};
 }
 
 QList<QAccessibleInterface*> AccessibleGridCell::rowHeaderCells() const {
@@ -175,6 +170,8 @@ QList<QAccessibleInterface*> AccessibleGridCell::rowHeaderCells() const {
   return {grid->Cell(cell_.row, kRecordNumberColumn)};
 }
 
-int AccessibleGridCell::rowIndex() const { return cell_.row - kHeaderRows; }
+bool AccessibleGridCell::IsHeader() const { return cell_.row == kHeaderRow; }
+
+int AccessibleGridCell::rowIndex() const { return cell_.row - kFirstRecordRow; }
 
 }  // namespace kerbwise

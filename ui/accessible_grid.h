@@ -92,7 +92,7 @@ class AccessibleGridCell final : public QAccessibleInterface, public QAccessible
 
  private:
   AccessibleGrid* Table() const;
-  bool IsHeader() const { return cell_.row == 0; }
+  bool IsHeader() const;
 
   QPointer<Grid> grid_;
   GridCell cell_;

@@ -19,7 +19,8 @@ const QColor kEditorColour{192, 192, 255};
 QString CellName(int row, int column) {
   const std::string_view header = kFbHeaders.at(static_cast<std::size_t>(column));
   const QString name = QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
-  return row == 0 ? "the header of " + name : QString("%1 of record %2").arg(name).arg(row);
+  return row == kHeaderRow ? "the header of " + name
+                           : QString("%1 of record %2").arg(name).arg(row);
 }
 
 }  // namespace

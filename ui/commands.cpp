@@ -1,6 +1,5 @@
 #include "ui/commands.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include "common/number_text.h"
@@ -8,15 +7,15 @@
 #include "ui/file_dialog.h"
 #include "ui/grid.h"
 #include "ui/message_dialog.h"
+#include "ui/program_name.h"
 #include "ui/progress_dialog.h"
 #include "ui/wait_cursor.h"
+#include "ui/wrapping_button.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 
 namespace kerbwise {
 namespace {
-
-constexpr int kBack2Column = 5;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -32,13 +31,13 @@ auto Waiting(Work work) {
 QString ProposedExportName(const QString& title) { return title.section(u'.', 0, 0) + ".fb"; }
 
 Commands::Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog,
-                   MessageDialog& messages, ProgressDialog& progress, const CommandTargets& targets)
+                   MessageDialog& messages, ProgressDialog& progress, const WindowControls& window)
     : workspace_(workspace),
       files_(files),
       dialog_(dialog),
       messages_(messages),
       progress_(progress),
-      targets_(targets) {}
+      window_(window) {}
 
 void Commands::GetTrackLength() {
   if (!ChooseToOpen("TRK|*.trk|")) return;
@@ -47,15 +46,15 @@ void Commands::GetTrackLength() {
     Report(loaded.failure());
     return;
   }
-  targets_.Label1->SetCaption(Text(NumberText(workspace_.TrackLengthMetres())) + " Meters");
-  targets_.Command1->setEnabled(true);
-  targets_.Form1->setWindowTitle("Kerbwise " + LastChosenTitle_);
+  window_.Label1->SetCaption(Text(NumberText(workspace_.TrackLengthMetres())) + " Meters");
+  window_.Command1->setEnabled(true);
+  window_.Form1->setWindowTitle(ProgramName() + " " + LastChosenTitle_);
 }
 
 void Commands::ReadFbValues() {
   if (!ChooseToOpen("3DO|*.3do|")) return;
   const Result<FbRead> count = Waiting([this] {
-    progress_.Start(*targets_.Form1, "Reading the FB values of " + LastChosenTitle_);
+    progress_.Start(*window_.Form1, "Reading the FB values of " + LastChosenTitle_);
     auto read = workspace_.ReadFb(LastChosenPath_, &progress_);
     progress_.Finish();
     return read;
@@ -67,25 +66,26 @@ void Commands::ReadFbValues() {
     Report(count.failure());
     return;
   }
-  targets_.Label2->SetCaption(Text(NumberText(count.value().recordCount)) + " FB Records");
-  targets_.Grid1->TableChanged();
-  targets_.Grid1->ClearEditMarks();
+  window_.Label2->SetCaption(Text(NumberText(count.value().recordCount)) + " FB Records");
+  window_.Grid1->TableChanged();
+  window_.Grid1->ClearEditMarks();
   GoToLastValueCell();
-  targets_.Command3->setEnabled(true);
-  targets_.Command4->setEnabled(true);
-  targets_.Label3->show();
-  targets_.Label4->show();
-  targets_.Label6->show();
-  targets_.Form1->setWindowTitle(targets_.Form1->windowTitle() + " " + LastChosenTitle_);
+  window_.Command3->setEnabled(true);
+  window_.Command4->setEnabled(true);
+  window_.Label3->show();
+  window_.Label4->show();
+  window_.Label6->show();
+  window_.Form1->setWindowTitle(window_.Form1->windowTitle() + " " + LastChosenTitle_);
   if (count.value().completedInterruptedWrite) {
-    messages_.Show("Kerbwise", Text(CompletedWriteMessage(LastChosenPath_)), MessageIcon::Warning);
+    messages_.Show(ProgramName(), Text(CompletedWriteMessage(LastChosenPath_)),
+                   MessageIcon::Warning);
   }
 }
 
 void Commands::WriteFbValues() {
   // The write first scans the file for its block, as a read does, and shows the same progress.
   const Status written = Waiting([this] {
-    progress_.Start(*targets_.Form1, "Writing the FB values to " + LastChosenTitle_);
+    progress_.Start(*window_.Form1, "Writing the FB values to " + LastChosenTitle_);
     auto write = workspace_.WriteFb(LastChosenPath_, &progress_);
     progress_.Finish();
     return write;
@@ -96,9 +96,9 @@ void Commands::WriteFbValues() {
     Report(written.failure());
     return;
   }
-  targets_.Grid1->ClearEditMarks();
+  window_.Grid1->ClearEditMarks();
   GoToLastValueCell();
-  targets_.Label7->show();
+  window_.Label7->show();
 }
 
 void Commands::ExportFbValues() {
@@ -129,13 +129,13 @@ void Commands::Report(const Failure& failure) {
   if (IsWrongFileKind(failure)) {
     messages_.Show("Invalid File Format", Text(FailureMessage(failure)), MessageIcon::None);
   } else {
-    messages_.Show("Kerbwise", Text(FailureMessage(failure)), MessageIcon::Warning);
+    messages_.Show(ProgramName(), Text(FailureMessage(failure)), MessageIcon::Warning);
   }
 }
 
 void Commands::GoToLastValueCell() {
-  targets_.Grid1->SetRow(targets_.Grid1->Rows() - 1);
-  targets_.Grid1->SetCol(kBack2Column);
+  window_.Grid1->SetRow(window_.Grid1->Rows() - 1);
+  window_.Grid1->SetCol(kLastValueColumn);
 }
 
 }  // namespace kerbwise

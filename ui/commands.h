@@ -5,33 +5,14 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "ui/window_controls.h"
 #include "workspace/fb_workspace.h"
-
-class QAbstractButton;
-class QWidget;
 
 namespace kerbwise {
 
-class CaptionLabel;
 class FileDialog;
-class Grid;
 class MessageDialog;
 class ProgressDialog;
-
-// The controls of the main window that the commands change.
-struct CommandTargets {
-  QWidget* Form1;
-  Grid* Grid1;
-  QAbstractButton* Command1;
-  QAbstractButton* Command3;
-  QAbstractButton* Command4;
-  CaptionLabel* Label1;
-  CaptionLabel* Label2;
-  QWidget* Label3;
-  QWidget* Label4;
-  QWidget* Label6;
-  QWidget* Label7;
-};
 
 // The four commands of the main window's buttons. Each asks the file dialog for a file where
 // it needs one, calls the workspace or the export, and reports: a file of the wrong kind in
@@ -44,7 +25,7 @@ struct CommandTargets {
 class Commands {
  public:
   Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog, MessageDialog& messages,
-           ProgressDialog& progress, const CommandTargets& targets);
+           ProgressDialog& progress, const WindowControls& window);
 
   void GetTrackLength();  // Command2
   void ReadFbValues();    // Command1
@@ -62,7 +43,7 @@ class Commands {
   FileDialog& dialog_;
   MessageDialog& messages_;
   ProgressDialog& progress_;
-  CommandTargets targets_;
+  const WindowControls& window_;
   std::filesystem::path LastChosenPath_;
   QString LastChosenTitle_;
 };

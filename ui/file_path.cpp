@@ -12,12 +12,4 @@ std::filesystem::path ToPath(const QString& path) {
 #endif
 }
 
-QString FromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return QString::fromStdWString(path.native());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
 }  // namespace kerbwise

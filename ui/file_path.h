@@ -5,8 +5,7 @@
 
 namespace kerbwise {
 
-// A path as Qt gives it, in the form the core opens files with, and back.
+// A path as Qt gives it, in the form the core opens files with.
 std::filesystem::path ToPath(const QString& path);
-QString FromPath(const std::filesystem::path& path);
 
 }  // namespace kerbwise

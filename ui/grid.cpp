@@ -18,15 +18,16 @@
 namespace kerbwise {
 namespace {
 
-constexpr int kFixedRows = 1;
-constexpr int kFixedColumns = 2;
 constexpr int kDefaultColumnWidth = 960;  // twips
 constexpr int kMinimumRowHeight = 240;    // twips
 constexpr int kTextPadding = 3;           // pixels between a cell's edge and its text
 
 const QColor kCellLineColour{192, 192, 192};
 
-bool IsFixedCell(int row, int column) { return row < kFixedRows || column < kFixedColumns; }
+// The header row, and the record's number and start before its values, stay put.
+bool IsFixedCell(int row, int column) {
+  return row < kFirstRecordRow || column < kFirstValueColumn;
+}
 
 }  // namespace
 
@@ -59,7 +60,7 @@ void Grid::SetText(const QString& text) {
 }
 
 void Grid::MarkEdited() {
-  if (row_ >= kFixedRows && col_ >= kFirstValueColumn) edited_.insert({row_, col_});
+  if (row_ >= kFirstRecordRow && col_ >= kFirstValueColumn) edited_.insert({row_, col_});
   viewport()->update();
 }
 
@@ -69,11 +70,6 @@ void Grid::ClearEditMarks() {
 }
 
 bool Grid::IsEdited(int row, int column) const { return edited_.contains({row, column}); }
-
-void Grid::SetRows(int rows) {
-  table_.SetRowCount(rows);
-  TableChanged();
-}
 
 void Grid::TableChanged() {
   row_ = std::min(row_, Rows() - 1);
@@ -111,14 +107,6 @@ Qt::Alignment Grid::Alignment(int row, int column) const {
   return IsFixedCell(row, column) ? fixedAlignment_.at(index) : alignment_.at(index);
 }
 
-int Grid::RowPos(int row) const {
-  return Twips::Of(*this).FromPixelsY(viewport()->y() + CellRect(row, 0).top());
-}
-
-int Grid::ColPos(int column) const {
-  return Twips::Of(*this).FromPixelsX(viewport()->x() + CellRect(0, column).left());
-}
-
 QRect Grid::CellRect(int row, int column) const { return Geometry().CellRect({row, column}); }
 
 std::optional<GridCell> Grid::CellAt(QPoint point) const { return Geometry().CellAt(point); }
@@ -129,19 +117,20 @@ QString Grid::TextAt(int row, int column) const {
 
 void Grid::ShowCurrentCell() {
   const GridGeometry geometry = Geometry();
-  verticalScrollBar()->setValue(geometry.TopRowShowing(row_, viewport()->height()) - kFixedRows);
+  verticalScrollBar()->setValue(geometry.TopRowShowing(row_, viewport()->height()) -
+                                kFirstRecordRow);
   horizontalScrollBar()->setValue(geometry.LeftColumnShowing(col_, viewport()->width()) -
-                                  kFixedColumns);
+                                  kFirstValueColumn);
 }
 
 GridGeometry Grid::Geometry() const {
   const Twips twips = Twips::Of(*this);
   std::vector<int> widths;
   for (const int width : colWidthTwips_) widths.push_back(twips.ToPixelsX(width));
-  GridGeometry geometry(std::move(widths), twips.ToPixelsY(rowHeightTwips_), Rows(), kFixedRows,
-                        kFixedColumns);
-  geometry.ScrollTo(kFixedRows + verticalScrollBar()->value(),
-                    kFixedColumns + horizontalScrollBar()->value());
+  GridGeometry geometry(std::move(widths), twips.ToPixelsY(rowHeightTwips_), Rows(),
+                        kFirstRecordRow, kFirstValueColumn);
+  geometry.ScrollTo(kFirstRecordRow + verticalScrollBar()->value(),
+                    kFirstValueColumn + horizontalScrollBar()->value());
   return geometry;
 }
 
@@ -149,10 +138,10 @@ void Grid::UpdateScrollBars() {
   const GridGeometry geometry = Geometry();
   const QSize size = viewport()->size();
   const int lastTopRow = geometry.LastTopRow(size.height());
-  verticalScrollBar()->setRange(0, lastTopRow - kFixedRows);
+  verticalScrollBar()->setRange(0, lastTopRow - kFirstRecordRow);
   verticalScrollBar()->setPageStep(std::max(1, Rows() - lastTopRow));
   verticalScrollBar()->setSingleStep(1);
-  horizontalScrollBar()->setRange(0, geometry.LastLeftColumn(size.width()) - kFixedColumns);
+  horizontalScrollBar()->setRange(0, geometry.LastLeftColumn(size.width()) - kFirstValueColumn);
   horizontalScrollBar()->setPageStep(1);
   horizontalScrollBar()->setSingleStep(1);
 }
@@ -221,7 +210,7 @@ void Grid::mousePressEvent(QMouseEvent* event) {
   pressed_ = true;
   const GridGeometry geometry = Geometry();
   const auto cell = geometry.CellAt(event->position().toPoint());
-  if (!cell || cell->row < kFixedRows) return;
+  if (!cell || cell->row < kFirstRecordRow) return;
   // A click on a record number or a start points at the record: its first value.
   row_ = cell->row;
   col_ = geometry.IsFixed(*cell) ? kFirstValueColumn : cell->column;

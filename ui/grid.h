@@ -13,15 +13,15 @@
 
 namespace kerbwise {
 
-// The grid that shows the FB table in place, with no copy of its cells: row 0 and columns 0
-// and 1 are fixed and stay put while the rest scrolls, one row or column at a time, and only
-// the cells in view are painted. Sizes are kept in twips. The program reaches a cell only
-// through the current cell. A click on a cell that is not fixed makes it current before the
-// click is reported; a click on the record number or start of a row makes that row's Forward1
-// current; a click on the header row, or past the last row or column, leaves the current cell
-// as it is. The arrow keys, Page Up, Page Down, Home, End, Ctrl+Home and Ctrl+End move the
-// current cell over the value cells and keep it in view; Tab and Shift+Tab into the grid show
-// it too. It is framed while the grid has the focus, and is then the object that assistive
+// The grid that shows the FB table in place, with no copy of its cells: the header row and the
+// columns of the record's number and start are fixed and stay put while the rest scrolls, one
+// row or column at a time, and only the cells in view are painted. Sizes are kept in twips. The
+// program reaches a cell only through the current cell. A click on a cell that is not fixed makes
+// it current before the click is reported; a click on the record number or start of a row makes
+// that row's Forward1 current; a click on the header row, or past the last row or column, leaves
+// the current cell as it is. The arrow keys, Page Up, Page Down, Home, End, Ctrl+Home and Ctrl+End
+// move the current cell over the value cells and keep it in view; Tab and Shift+Tab into the grid
+// show it too. It is framed while the grid has the focus, and is then the object that assistive
 // technology is told has the focus. Value cells whose text the editor committed are marked
 // until the marks are cleared. Every cell is painted in colours readable in the palette given.
 class Grid final : public QAbstractScrollArea {
@@ -44,8 +44,6 @@ class Grid final : public QAbstractScrollArea {
   bool IsEdited(int row, int column) const;
 
   int Rows() const { return table_.RowCount(); }
-  // Drops the rows past the new count and adds empty ones; row 0 stays.
-  void SetRows(int rows);
   // Shows the table again after it was changed without the grid, as by a read.
   void TableChanged();
 
@@ -56,9 +54,6 @@ class Grid final : public QAbstractScrollArea {
   void SetFixedAlignment(int column, Qt::Alignment alignment);
   // How the cell's text is aligned across it.
   Qt::Alignment Alignment(int row, int column) const;
-  // In twips from the grid's own top-left corner, for the rows and columns in view.
-  int RowPos(int row) const;
-  int ColPos(int column) const;
 
   // Where a cell lies in the viewport, in pixels; empty when it is scrolled out of view.
   QRect CellRect(int row, int column) const;

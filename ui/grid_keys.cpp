@@ -5,16 +5,10 @@
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
-namespace {
-
-constexpr int kFirstDataRow = 1;
-constexpr int kLastValueColumn = kFbColumnCount - 1;
-
-}  // namespace
 
 std::optional<GridCell> CellAfterKey(GridCell current, int key, Qt::KeyboardModifiers modifiers,
                                      int rowCount, int pageRows) {
-  if (rowCount <= kFirstDataRow) return std::nullopt;
+  if (rowCount <= kFirstRecordRow) return std::nullopt;
   const bool control = modifiers.testFlag(Qt::ControlModifier);
   GridCell to = current;
   switch (key) {
@@ -37,7 +31,7 @@ std::optional<GridCell> CellAfterKey(GridCell current, int key, Qt::KeyboardModi
       to.row += pageRows;
       break;
     case Qt::Key_Home:
-      to = {control ? kFirstDataRow : current.row, kFirstValueColumn};
+      to = {control ? kFirstRecordRow : current.row, kFirstValueColumn};
       break;
     case Qt::Key_End:
       to = {control ? rowCount - 1 : current.row, kLastValueColumn};
@@ -45,7 +39,7 @@ std::optional<GridCell> CellAfterKey(GridCell current, int key, Qt::KeyboardModi
     default:
       return std::nullopt;
   }
-  return GridCell{std::clamp(to.row, kFirstDataRow, rowCount - 1),
+  return GridCell{std::clamp(to.row, kFirstRecordRow, rowCount - 1),
                   std::clamp(to.column, kFirstValueColumn, kLastValueColumn)};
 }
 

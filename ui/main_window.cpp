@@ -10,6 +10,7 @@
 #include "ui/cell_editor.h"
 #include "ui/commands.h"
 #include "ui/grid.h"
+#include "ui/program_name.h"
 #include "ui/qt_progress_dialog.h"
 #include "ui/twips.h"
 #include "ui/wrapping_button.h"
@@ -57,8 +58,6 @@ QPoint CentredPlace(const QRect& screen, QSize outer) {
           screen.top() + screen.height() / 2 - outer.height() / 2};
 }
 
-QString ProgramNameAndVersion() { return QStringLiteral("Kerbwise " KERBWISE_VERSION_TEXT); }
-
 MainWindow::MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
                        ProgressDialog* progress)
     : workspace_(files) {
@@ -75,8 +74,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
                        ProgressDialog& progress) {
+  controls_.Form1 = this;
   setObjectName("Form1");
-  setWindowTitle("Kerbwise");
+  setWindowTitle(ProgramName());
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
   const Twips twips = Twips::Of(*this);
@@ -86,65 +86,63 @@ void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& 
   };
 
   // Made in the order the Tab key goes through them.
-  Grid1_ = Named(new Grid(workspace_.Table(), this), "Grid1", "FB records");
-  place(Grid1_, 135, 135, 6450, 6020);
-  Command1_ = Named(new WrappingButton("Read FB Values from 3DO", this), "Command1");
-  place(Command1_, 6750, 1215, 1635, 555);
-  Command2_ = Named(new WrappingButton("Get Track Length from .trk", this), "Command2");
-  place(Command2_, 6750, 135, 1635, 555);
-  Command3_ = Named(new WrappingButton("Write FB Values to 3DO", this), "Command3");
-  place(Command3_, 6750, 3780, 1635, 555);
-  Text1_ = Named(new CellEditor(*Grid1_, this), "Text1", "Cell editor");
-  place(Text1_, 4185, 2025, 1095, 420);
-  Text1_->setText("Text1");
-  Command4_ = Named(new WrappingButton("Export FB Values to FB format file", this), "Command4");
-  place(Command4_, 6750, 4995, 1635, 555);
+  controls_.Grid1 = Named(new Grid(workspace_.Table(), this), "Grid1", "FB records");
+  place(controls_.Grid1, 135, 135, 6450, 6020);
+  controls_.Command1 = Named(new WrappingButton("Read FB Values from 3DO", this), "Command1");
+  place(controls_.Command1, 6750, 1215, 1635, 555);
+  controls_.Command2 = Named(new WrappingButton("Get Track Length from .trk", this), "Command2");
+  place(controls_.Command2, 6750, 135, 1635, 555);
+  controls_.Command3 = Named(new WrappingButton("Write FB Values to 3DO", this), "Command3");
+  place(controls_.Command3, 6750, 3780, 1635, 555);
+  controls_.Text1 = Named(new CellEditor(*controls_.Grid1, this), "Text1", "Cell editor");
+  place(controls_.Text1, 4185, 2025, 1095, 420);
+  controls_.Text1->setText("Text1");
+  controls_.Command4 =
+      Named(new WrappingButton("Export FB Values to FB format file", this), "Command4");
+  place(controls_.Command4, 6750, 4995, 1635, 555);
 
-  Label1_ = Named(new CaptionLabel("???? Meters", this), "Label1");
-  place(Label1_, 6750, 810, 1635, 285);
-  Label1_->setAlignment(Qt::AlignCenter);
-  Label2_ = Named(new CaptionLabel("???? FB records", this), "Label2");
-  place(Label2_, 6750, 1890, 1635, 285);
-  Label2_->setAlignment(Qt::AlignCenter);
+  controls_.Label1 = Named(new CaptionLabel("???? Meters", this), "Label1");
+  place(controls_.Label1, 6750, 810, 1635, 285);
+  controls_.Label1->setAlignment(Qt::AlignCenter);
+  controls_.Label2 = Named(new CaptionLabel("???? FB records", this), "Label2");
+  place(controls_.Label2, 6750, 1890, 1635, 285);
+  controls_.Label2->setAlignment(Qt::AlignCenter);
 
-  Frame1_ = Named(new QGroupBox(this), "Frame1", "Editing hints");
-  place(Frame1_, 6750, 2295, 1635, 1230);
-  Label3_ = Named(new CaptionLabel("<--Click a Cell", Frame1_), "Label3");
-  place(Label3_, 135, 270, 1365, 285);
-  Label3_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Label4_ = Named(new CaptionLabel("Enter New Number", Frame1_), "Label4");
-  place(Label4_, 135, 540, 1365, 285);
-  Label4_->setAlignment(Qt::AlignCenter);
-  Label4_->setAutoFillBackground(true);
-  Label6_ = Named(new CaptionLabel("Press Enter", Frame1_), "Label6");
-  place(Label6_, 135, 810, 1365, 285);
-  Label6_->setAlignment(Qt::AlignCenter);
+  controls_.Frame1 = Named(new QGroupBox(this), "Frame1", "Editing hints");
+  place(controls_.Frame1, 6750, 2295, 1635, 1230);
+  controls_.Label3 = Named(new CaptionLabel("<--Click a Cell", controls_.Frame1), "Label3");
+  place(controls_.Label3, 135, 270, 1365, 285);
+  controls_.Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  controls_.Label4 = Named(new CaptionLabel("Enter New Number", controls_.Frame1), "Label4");
+  place(controls_.Label4, 135, 540, 1365, 285);
+  controls_.Label4->setAlignment(Qt::AlignCenter);
+  controls_.Label4->setAutoFillBackground(true);
+  controls_.Label6 = Named(new CaptionLabel("Press Enter", controls_.Frame1), "Label6");
+  place(controls_.Label6, 135, 810, 1365, 285);
+  controls_.Label6->setAlignment(Qt::AlignCenter);
 
-  Label7_ = Named(new CaptionLabel("Done!", this), "Label7");
-  place(Label7_, 6750, 4590, 1635, 285);
-  Label7_->setAlignment(Qt::AlignCenter);
-  Label8_ = Named(new CaptionLabel(ProgramNameAndVersion(), this), "Label8");
-  place(Label8_, 6750, 5940, 1500, 285);
-  Label8_->setAlignment(Qt::AlignCenter);
+  controls_.Label7 = Named(new CaptionLabel("Done!", this), "Label7");
+  place(controls_.Label7, 6750, 4590, 1635, 285);
+  controls_.Label7->setAlignment(Qt::AlignCenter);
+  controls_.Label8 = Named(new CaptionLabel(ProgramNameAndVersion(), this), "Label8");
+  place(controls_.Label8, 6750, 5940, 1500, 285);
+  controls_.Label8->setAlignment(Qt::AlignCenter);
   QFont nameFont = WindowFont();
   nameFont.setBold(true);
   nameFont.setItalic(true);
-  Label8_->SetBaseFont(nameFont);
+  controls_.Label8->SetBaseFont(nameFont);
 
-  setTabOrder(Grid1_, Command1_);
-  setTabOrder(Command1_, Command2_);
-  setTabOrder(Command2_, Command3_);
-  setTabOrder(Command3_, Text1_);
-  setTabOrder(Text1_, Command4_);
+  setTabOrder(controls_.Grid1, controls_.Command1);
+  setTabOrder(controls_.Command1, controls_.Command2);
+  setTabOrder(controls_.Command2, controls_.Command3);
+  setTabOrder(controls_.Command3, controls_.Text1);
+  setTabOrder(controls_.Text1, controls_.Command4);
 
-  commands_ = std::make_unique<Commands>(
-      workspace_, files, dialog, messages, progress,
-      CommandTargets{this, Grid1_, Command1_, Command3_, Command4_, Label1_, Label2_, Label3_,
-                     Label4_, Label6_, Label7_});
-  RunOnClick(Command2_, &Commands::GetTrackLength);
-  RunOnClick(Command1_, &Commands::ReadFbValues);
-  RunOnClick(Command3_, &Commands::WriteFbValues);
-  RunOnClick(Command4_, &Commands::ExportFbValues);
+  commands_ = std::make_unique<Commands>(workspace_, files, dialog, messages, progress, controls_);
+  RunOnClick(controls_.Command2, &Commands::GetTrackLength);
+  RunOnClick(controls_.Command1, &Commands::ReadFbValues);
+  RunOnClick(controls_.Command3, &Commands::WriteFbValues);
+  RunOnClick(controls_.Command4, &Commands::ExportFbValues);
 }
 
 void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()) {
@@ -158,32 +156,29 @@ void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()
 }
 
 void MainWindow::StartUp() {
-  Text1_->hide();
-  Label3_->hide();
-  Label4_->hide();
-  Label6_->hide();
+  controls_.Text1->hide();
+  controls_.Label3->hide();
+  controls_.Label4->hide();
+  controls_.Label6->hide();
   Centre();
-  Command1_->setEnabled(false);
-  Command3_->setEnabled(false);
-  Command4_->setEnabled(false);
-  Label7_->hide();
+  controls_.Command1->setEnabled(false);
+  controls_.Command3->setEnabled(false);
+  controls_.Command4->setEnabled(false);
+  controls_.Label7->hide();
   for (int column = 0; column < kFbColumnCount; ++column) {
-    Grid1_->SetColWidth(column, kColumnWidth);
+    controls_.Grid1->SetColWidth(column, kColumnWidth);
   }
   for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
-    Grid1_->SetColAlignment(column, Qt::AlignHCenter);
+    controls_.Grid1->SetColAlignment(column, Qt::AlignHCenter);
   }
   for (int column = 0; column < kFbColumnCount; ++column) {
-    Grid1_->SetFixedAlignment(column, Qt::AlignHCenter);
+    controls_.Grid1->SetFixedAlignment(column, Qt::AlignHCenter);
   }
-  Grid1_->SetRow(0);
-  for (int column = 0; column < kFbColumnCount; ++column) {
-    Grid1_->SetCol(column);
-    const std::string_view header = kFbHeaders[static_cast<std::size_t>(column)];
-    Grid1_->SetText(QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size())));
-  }
-  Text1_->clear();
-  Grid1_->setFocus(Qt::OtherFocusReason);
+  // The table heads its columns itself; the header of Back2 is current at the start.
+  controls_.Grid1->SetRow(kHeaderRow);
+  controls_.Grid1->SetCol(kLastValueColumn);
+  controls_.Text1->clear();
+  controls_.Grid1->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::Centre() {

@@ -6,21 +6,17 @@
 #include <memory>
 
 #include "filesystem/file_access.h"
+#include "ui/window_controls.h"
 #include "workspace/fb_workspace.h"
 
 class QAbstractButton;
-class QGroupBox;
 
 namespace kerbwise {
 
-class CaptionLabel;
-class CellEditor;
 class Commands;
 class FileDialog;
-class Grid;
 class MessageDialog;
 class ProgressDialog;
-class WrappingButton;
 
 // The program's one window, Form1: the grid of the FB table on the left, the column of command
 // buttons and labels on the right, and the cell editor laid over the grid. It owns the FB
@@ -36,8 +32,6 @@ class MainWindow final : public QWidget {
              ProgressDialog* progress = nullptr);
   ~MainWindow() override;
 
-  const FbWorkspace& Workspace() const { return workspace_; }
-
  private:
   void Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
              ProgressDialog& progress);
@@ -46,20 +40,7 @@ class MainWindow final : public QWidget {
   void RunOnClick(QAbstractButton* button, void (Commands::*command)());
 
   FbWorkspace workspace_;
-  Grid* Grid1_ = nullptr;
-  CellEditor* Text1_ = nullptr;
-  QGroupBox* Frame1_ = nullptr;
-  WrappingButton* Command1_ = nullptr;
-  WrappingButton* Command2_ = nullptr;
-  WrappingButton* Command3_ = nullptr;
-  WrappingButton* Command4_ = nullptr;
-  CaptionLabel* Label1_ = nullptr;
-  CaptionLabel* Label2_ = nullptr;
-  CaptionLabel* Label3_ = nullptr;
-  CaptionLabel* Label4_ = nullptr;
-  CaptionLabel* Label6_ = nullptr;
-  CaptionLabel* Label7_ = nullptr;
-  CaptionLabel* Label8_ = nullptr;
+  WindowControls controls_;
   std::unique_ptr<ProgressDialog> ownProgress_;
   std::unique_ptr<Commands> commands_;
   bool commandRunning_ = false;
@@ -68,8 +49,5 @@ class MainWindow final : public QWidget {
 // The outer top-left corner that centres a window of that outer size on the screen; negative
 // on a screen smaller than the window.
 QPoint CentredPlace(const QRect& screen, QSize outer);
-
-// The program's name and version, as one line.
-QString ProgramNameAndVersion();
 
 }  // namespace kerbwise

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QProgressDialog>
 
+#include "ui/program_name.h"
+
 namespace kerbwise {
 namespace {
 
@@ -47,7 +49,7 @@ bool QtProgressDialog::Advance(std::uint64_t scanned, std::uint64_t total) {
 
 void QtProgressDialog::Show() {
   dialog_ = new QProgressDialog(text_, "Cancel", 0, kSteps, window_);
-  dialog_->setWindowTitle("Kerbwise");
+  dialog_->setWindowTitle(ProgramName());
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setMinimumDuration(0);
   dialog_->setAutoReset(false);

@@ -10,7 +10,7 @@ namespace {
 
 Result<std::string> ExportText(const std::filesystem::path& path, const FbTable& table) {
   std::string text;
-  for (int row = 1; row < table.RowCount(); ++row) {
+  for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
       const std::string& cell = table.Cell(row, column);
       const auto value = FbValueText(cell);

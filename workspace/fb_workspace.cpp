@@ -39,14 +39,14 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
 
   // A found block always holds a whole, positive number of records.
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
-  table_.SetRowCount(records + 1);
+  table_.SetRowCount(kFirstRecordRow + records);
   const auto metresPerRecord =
       static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
   std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
-    const int row = k + 1;
-    table_.SetCell(row, 0, IntegerText(row));
-    table_.SetCell(row, 1, NumberText(static_cast<double>(start)));
+    const int row = kFirstRecordRow + k;
+    table_.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
+    table_.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
     start += metresPerRecord;
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const std::int32_t word =
@@ -67,7 +67,7 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
   for (int k = 0; k < records; ++k) {
     for (int value = 0; value < kWordsPerRecord; ++value) {
-      const int row = k + 1;
+      const int row = kFirstRecordRow + k;
       const int column = kFirstValueColumn + value;
       const std::size_t index = k * kWordsPerRecord + kRecordWordOfValue[value];
       const std::string& text = table_.Cell(row, column);

@@ -434,29 +434,31 @@ void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing() {
     }
     case Failing::Write: {
       path = driver.LoadAndRead(Records(3));
+      QVERIFY(again.ReadFb(path).ok());
       if (fault == "changed") {
         driver.WriteObjectFile("track1.3do", Records(5));
       } else {
         driver.ClickCell(2, 3);
         driver.Type("1e12");
         driver.Press(Qt::Key_Return);
+        again.Table().SetCell(2, 3, "1e12");
       }
       const Bytes bytes = ReadBytes(path);
       const QStringList before = driver.State();
       driver.Write();
       QCOMPARE(driver.State(), before);
       QCOMPARE(ReadBytes(path), bytes);
-      FbWorkspace copy = driver.Window().Workspace();
-      failure = copy.WriteFb(path).failure();
+      failure = again.WriteFb(path).failure();
       break;
     }
     case Failing::Export: {
-      driver.LoadAndRead(Records(3));
+      QVERIFY(again.ReadFb(driver.LoadAndRead(Records(3))).ok());
       path = driver.Dir().Path() / "out.fb";
       if (fault == "letters") {
         driver.ClickCell(1, 4);
         driver.Type("many");
         driver.Press(Qt::Key_Return);
+        again.Table().SetCell(1, 4, "many");
       } else {
         path = driver.Dir().Path() / "no such folder" / "out.fb";
       }
@@ -465,7 +467,7 @@ void CommandsTest::otherFailuresShowTheirMessageAndChangeNothing() {
       driver.Export(path);
       QCOMPARE(driver.State(), before);
       QCOMPARE(driver.Dir().Names(), names);
-      failure = ExportFb(SystemFileAccess(), path, driver.Window().Workspace().Table()).failure();
+      failure = ExportFb(SystemFileAccess(), path, again.Table()).failure();
       break;
     }
   }

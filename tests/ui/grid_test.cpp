@@ -18,6 +18,14 @@ namespace {
 
 GridGeometry SixColumns(int rowCount) { return {{67, 67, 67, 67, 67, 67}, 16, rowCount, 1, 2}; }
 
+// Where a row or a column of the grid begins, in twips from the grid's own top-left corner.
+int RowPos(const Grid& grid, int row) {
+  return Twips::Of(grid).FromPixelsY(grid.viewport()->y() + grid.CellRect(row, 0).top());
+}
+int ColPos(const Grid& grid, int column) {
+  return Twips::Of(grid).FromPixelsX(grid.viewport()->x() + grid.CellRect(0, column).left());
+}
+
 // A paint device that draws nothing and counts the texts drawn on it.
 class TextCountingEngine final : public QPaintEngine {
  public:
@@ -107,7 +115,7 @@ class GridTest : public QObject {
   void paintsOnlyTheCellsInView();
   void linesPartEveryTwoRowsAtAnyScale();
   void sizesAndPlacesAreInTwips();
-  void setRowsKeepsTheHeaderRow();
+  void changedRowCountKeepsTheHeaderRow();
   void anyCellCanBeMadeCurrent();
 };
 
@@ -281,25 +289,26 @@ void GridTest::sizesAndPlacesAreInTwips() {
   const int rowPixels = twips.ToPixelsY(grid.RowHeight(1));
   QCOMPARE(grid.CellRect(1, 2).height(), rowPixels);
   const int frame = grid.viewport()->x();
-  QCOMPARE(grid.ColPos(0), twips.FromPixelsX(frame));
-  QCOMPARE(grid.ColPos(3), twips.FromPixelsX(frame + 3 * twips.ToPixelsX(1000)));
-  QCOMPARE(grid.RowPos(2), twips.FromPixelsY(grid.viewport()->y() + 2 * rowPixels));
+  QCOMPARE(ColPos(grid, 0), twips.FromPixelsX(frame));
+  QCOMPARE(ColPos(grid, 3), twips.FromPixelsX(frame + 3 * twips.ToPixelsX(1000)));
+  QCOMPARE(RowPos(grid, 2), twips.FromPixelsY(grid.viewport()->y() + 2 * rowPixels));
   grid.verticalScrollBar()->setValue(10);  // row 11 comes right below the header
-  QCOMPARE(grid.RowPos(11), twips.FromPixelsY(grid.viewport()->y() + rowPixels));
-  QCOMPARE(grid.RowPos(0), twips.FromPixelsY(grid.viewport()->y()));
+  QCOMPARE(RowPos(grid, 11), twips.FromPixelsY(grid.viewport()->y() + rowPixels));
+  QCOMPARE(RowPos(grid, 0), twips.FromPixelsY(grid.viewport()->y()));
 }
 
-void GridTest::setRowsKeepsTheHeaderRow() {
+void GridTest::changedRowCountKeepsTheHeaderRow() {
   FbTable table(10);
-  table.SetCell(0, 0, "Rec#");
   table.SetCell(5, 2, "5");
   Grid grid(table, nullptr);
   grid.SetRow(9);
-  grid.SetRows(3);
+  table.SetRowCount(3);
+  grid.TableChanged();
   QCOMPARE(grid.Rows(), 3);
   QCOMPARE(grid.Row(), 2);
   QCOMPARE(table.Cell(0, 0), std::string("Rec#"));
-  grid.SetRows(8);
+  table.SetRowCount(8);
+  grid.TableChanged();
   QCOMPARE(table.Cell(5, 2), std::string());
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "support/from_path.h"
 #include "support/window_driver.h"
 #include "ui/file_path.h"
 #include "ui/qt_file_dialog.h"

@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "support/byte_image.h"
+#include "support/from_path.h"
 #include "support/temp_dir.h"
-#include "ui/file_path.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"

@@ -1,6 +1,6 @@
 #include "support/scripted_file_dialog.h"
 
-#include "ui/file_path.h"
+#include "support/from_path.h"
 
 namespace kerbwise::testing {
 

@@ -111,9 +111,7 @@ std::filesystem::path WindowDriver::LoadAndRead(const std::vector<Record>& recor
   return objectFile;
 }
 
-QString WindowDriver::Cell(int row, int column) const {
-  return QString::fromStdString(window_.Workspace().Table().Cell(row, column));
-}
+QString WindowDriver::Cell(int row, int column) const { return Grid1().TextAt(row, column); }
 
 QStringList WindowDriver::State() const {
   QStringList state{"caption: " + window_.windowTitle()};
