@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filesystem/file_access.h"
+#include "filesystem/windows_system_path.h"
 
 namespace kerbwise {
 namespace {
@@ -40,6 +41,12 @@ std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
 }
 
 DWORD CallSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostBytesPerCall)); }
+
+// A file whose name begins with a dot, as the journal and the export's temporary file do, is
+// hidden on Linux by its name; on Windows it is given the attribute that hides it.
+DWORD NewFileAttributes(const std::filesystem::path& path) {
+  return path.filename().native().starts_with(L'.') ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+}
 
 class WindowsFile final : public OpenFile {
  public:
@@ -134,28 +141,43 @@ DWORD Disposition(OpenMode mode) {
                                                                         : OPEN_EXISTING;
 }
 
+DWORD AttributesOf(const std::filesystem::path& path) {
+  return GetFileAttributesW(SystemPath(path).c_str());
+}
+
 bool IsFolder(const std::filesystem::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Whether another program holds the file open without letting others delete it, which is what
 // replacing it needs.
 bool HeldOpenByAnother(const std::filesystem::path& path) {
-  const HANDLE handle =
-      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE handle = CreateFileW(SystemPath(path).c_str(), DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
   CloseHandle(handle);
   return false;
+}
+
+// Only what Explorer shows depends on it, so a file whose attribute cannot be set stays as it is.
+void SetHidden(const std::filesystem::path& path, bool hidden) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  const DWORD wanted =
+      hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN};
+  if (wanted != attributes) {
+    SetFileAttributesW(SystemPath(path).c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
+  }
 }
 
 class WindowsFileAccess final : public FileAccess {
  public:
   IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
                                            OpenMode mode) override {
-    const HANDLE handle = CreateFileW(path.c_str(), Access(mode), Sharing(mode), nullptr,
-                                      Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), Access(mode), Sharing(mode),
+                                      nullptr, Disposition(mode), NewFileAttributes(path), nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // A folder opens as a file nowhere; "access denied" would send the user the wrong way.
@@ -172,15 +194,15 @@ class WindowsFileAccess final : public FileAccess {
   }
 
   PathKind KindOf(const std::filesystem::path& path) override {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return PathKind::Folder;
     }
     // Devices such as NUL report made-up attributes, or none; only a handle tells what they
     // are. A handle without read or write access is refused by no other program's sharing.
-    const HANDLE handle =
-        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::RegularFile;
     }
@@ -192,15 +214,15 @@ class WindowsFileAccess final : public FileAccess {
 
   Result<std::filesystem::path, LinkFailure> ResolveLink(
       const std::filesystem::path& path) override {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return path;
     }
     // A handle opened through the link is on the file it leads to, and the system names that
     // file. A link that leads nowhere yet cannot be followed so, and is refused.
-    const HANDLE handle =
-        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LinkFailure{.error = LastError()};
     std::wstring name(MAX_PATH, L'\0');
     DWORD length = 0;
@@ -222,8 +244,9 @@ class WindowsFileAccess final : public FileAccess {
     std::vector<FolderEntry> entries;
     const std::wstring wanted(prefix.begin(), prefix.end());
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW((folder / (wanted + L"*")).c_str(), FindExInfoBasic,
-                                           &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        FindFirstFileExW(SystemPath(folder / (wanted + L"*")).c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND) return entries;
@@ -245,7 +268,16 @@ class WindowsFileAccess final : public FileAccess {
   }
 
   IoStatus Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return Done{};
+    // The file renamed carries its own attributes; the one it becomes is hidden as the file it
+    // replaces was, or as its name asks when it replaces none.
+    const DWORD replaced = AttributesOf(to);
+    const bool hidden = replaced == INVALID_FILE_ATTRIBUTES
+                            ? NewFileAttributes(to) == FILE_ATTRIBUTE_HIDDEN
+                            : (replaced & FILE_ATTRIBUTE_HIDDEN) != 0;
+    if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      SetHidden(to, hidden);
+      return Done{};
+    }
     const DWORD error = GetLastError();
     // Windows says "access denied" when the file to replace is held open by another program;
     // the user can act on the true reason.
@@ -256,7 +288,7 @@ class WindowsFileAccess final : public FileAccess {
   }
 
   IoStatus Remove(const std::filesystem::path& path) override {
-    if (!DeleteFileW(path.c_str())) return LastError();
+    if (!DeleteFileW(SystemPath(path).c_str())) return LastError();
     return Done{};
   }
 

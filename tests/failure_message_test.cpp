@@ -20,6 +20,22 @@ TEST(FailureMessage, WrongKindsUseTheProgramsOwnWords) {
 
 std::error_code Error(std::errc error) { return std::make_error_code(error); }
 
+// Windows users know K:\tracks\t.3do, whatever separator the path was made with.
+TEST(FailureMessage, NamesPathsWithTheSystemsSeparator) {
+  const std::string message =
+      FailureMessage({.kind = FailureKind::CannotExport,
+                      .path = "K:/tracks/t.fb",
+                      .error = Error(std::errc::no_such_file_or_directory)});
+#ifdef _WIN32
+  const char* const expected[] = {R"("K:\tracks\t.fb")", R"(folder "K:\tracks")"};
+#else
+  const char* const expected[] = {R"("K:/tracks/t.fb")", R"(folder "K:/tracks")"};
+#endif
+  for (const char* path : expected) {
+    EXPECT_NE(message.find(path), std::string::npos) << message << "\nlacks: " << path;
+  }
+}
+
 struct MessageCase {
   const char* name;
   Failure failure;
@@ -28,13 +44,24 @@ struct MessageCase {
 
 void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
+// A phrase with its quoted paths as messages give them, in the system's own form.
+std::string WithSystemPaths(std::string phrase) {
+  for (std::size_t open = phrase.find("\"/"); open != std::string::npos;
+       open = phrase.find("\"/", open + 1)) {
+    const std::size_t close = phrase.find('"', open + 1);
+    phrase.replace(open + 1, close - open - 1, PathText(phrase.substr(open + 1, close - open - 1)));
+  }
+  return phrase;
+}
+
 class FailureMessageTest : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(FailureMessageTest, NamesTheFileWhatHappenedWhatBecameOfItAndWhatToDo) {
   const std::string message = FailureMessage(GetParam().failure);
   EXPECT_NE(message.find("\"" + PathText(GetParam().failure.path) + "\""), std::string::npos)
       << message;
-  for (const auto& phrase : GetParam().phrases) {
+  for (const auto& given : GetParam().phrases) {
+    const std::string phrase = WithSystemPaths(given);
     EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
   }
 }
@@ -273,11 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailureMessage, ACompletedWriteNamesTheFileWhatHappenedWhatChangedAndWhatToDo) {
   const std::string message = CompletedWriteMessage("/x/t.3do");
-  for (const std::string phrase :
+  for (const char* phrase :
        {"An earlier write to \"/x/t.3do\" was cut short, by a crash, a power loss or a disk error",
         "has now been completed", "holds all the values of that write",
         "Check them before you write again"}) {
-    EXPECT_NE(message.find(phrase), std::string::npos) << message << "\nlacks: " << phrase;
+    EXPECT_NE(message.find(WithSystemPaths(phrase)), std::string::npos)
+        << message << "\nlacks: " << phrase;
   }
 }
 

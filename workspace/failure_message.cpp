@@ -139,7 +139,8 @@ bool IsWrongFileKind(const Failure& failure) {
 }
 
 std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
+  // With the system's own separator: on Windows a path given as K:/a.3do reads K:\a.3do.
+  const std::u8string text = std::filesystem::path(path).make_preferred().u8string();
   return {text.begin(), text.end()};
 }
 

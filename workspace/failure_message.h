@@ -17,7 +17,7 @@ std::string FailureMessage(const Failure& failure);
 // `path` that a crash or a power loss had cut short.
 std::string CompletedWriteMessage(const std::filesystem::path& path);
 
-// A path as UTF-8 text, for messages.
+// A path as UTF-8 text with the system's own separator, for messages.
 std::string PathText(const std::filesystem::path& path);
 
 }  // namespace kerbwise
