@@ -11,6 +11,9 @@
 #include "ui/qt_message_dialog.h"
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include "app/wine_font_engine.h"
 #endif
 
@@ -31,9 +34,29 @@ bool NoDisplay(bool named) {
 #endif
 }
 
+#ifdef _WIN32
+bool HasStream(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// A program with a window gets no console; started from one, it writes its answers (to --help,
+// --version, or a wrong argument) there. Output sent to a file or a pipe stays where it goes.
+void WriteToTheParentsConsole() {
+  if (HasStream(STD_OUTPUT_HANDLE) && HasStream(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!HasStream(STD_OUTPUT_HANDLE)) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
+  if (!HasStream(STD_ERROR_HANDLE)) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  if (argc > 1) WriteToTheParentsConsole();
+#endif
   const kerbwise::CommandLineAnswer answer = kerbwise::AnswerCommandLine(argc, argv);
   if (answer.exitStatus) return *answer.exitStatus;
   if (NoDisplay(answer.namesDisplay)) {

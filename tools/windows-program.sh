@@ -6,7 +6,7 @@
 # program from there under Wine on a display (tools/windows-zip-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core
+bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core python3
 bash tools/windows-qt.sh
 qt_seconds=$SECONDS
 out="$PWD/build/windows-program"
@@ -35,6 +35,7 @@ fi
 rm -rf "${out:?}/$name" "$out/$name.zip"
 mkdir -p "$out/$name/Qt"
 x86_64-w64-mingw32-strip -o "$out/$name/kerbwise.exe" "$out/app/kerbwise.exe"
+bash tools/windows-resources-check.sh "$out/$name/kerbwise.exe" "$version"
 ToWindowsText() { sed 's/\r*$/\r/' "$1" >"$2"; }
 sed -e "s/@VERSION@/${version}/g" -e "s/@QT@/${qt_package%%+*}/g" \
   -e "s/@QT_PACKAGE@/${qt_package}/g" tools/windows-readme.txt >"$out/README.txt"

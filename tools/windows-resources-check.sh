@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Reads the resources of a kerbwise.exe back, as Windows would find them, and fails unless it
+# carries the project's icon at every size drawn in ui/icons, the version information of
+# project(VERSION ...) (also as the image version in its header), and the manifest Windows 10
+# and 11 read: PerMonitorV2, long paths, the supported systems, common controls 6, UTF-8.
+#   bash tools/windows-resources-check.sh EXE VERSION
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe="$1"
+version="$2"
+IFS=. read -r major minor patch <<<"$version"
+header=$(x86_64-w64-mingw32-objdump -p "$exe")
+for field in "MajorImageVersion	$major" "MinorImageVersion	$minor"; do
+  if ! grep -qx "$field" <<<"$header"; then
+    echo "$exe: its header lacks \"$field\":"
+    grep ImageVersion <<<"$header"
+    exit 1
+  fi
+done
+res=$(mktemp --suffix=.res)
+trap 'rm -f "$res"' EXIT
+x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res"
+python3 - "$res" "$major" "$minor" "$patch" ui/icons/kerbwise-{16,32,48,64,128,256}.png <<'PY'
+import re, struct, sys
+import xml.etree.ElementTree as ET
+
+res, major, minor, patch = sys.argv[1], *map(int, sys.argv[2:5])
+drawn = [open(name, "rb").read() for name in sys.argv[5:]]
+data = open(res, "rb").read()
+
+def name_at(at):
+    if data[at:at + 2] == b"\xff\xff":
+        return struct.unpack_from("<H", data, at + 2)[0], at + 4
+    end = data.index(b"\0\0", at)
+    while (end - at) % 2:
+        end = data.index(b"\0\0", end + 1)
+    return data[at:end].decode("utf-16-le"), end + 2
+
+resources = {}
+at = 0
+while at < len(data):
+    size, header = struct.unpack_from("<II", data, at)
+    kind, after = name_at(at + 8)
+    name, _ = name_at(after)
+    if size:
+        resources.setdefault(kind, []).append((name, data[at + header:at + header + size]))
+    at = (at + header + size + 3) & ~3
+
+failures = []
+icons = sorted(body for _, body in resources.get(3, []))
+if icons != sorted(drawn):
+    failures.append(f"its icons are not the {len(drawn)} images drawn in ui/icons")
+if len(resources.get(14, [])) != 1:
+    failures.append("it has no single icon group")
+
+versions = resources.get(16, [])
+if len(versions) != 1:
+    failures.append("it has no single version resource")
+else:
+    info = versions[0][1]
+    fixed = info.index(struct.pack("<I", 0xFEEF04BD))
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", info, fixed + 8)
+    wanted = ((major << 16) | minor, patch << 16)
+    if (file_ms, file_ls) != wanted or (product_ms, product_ls) != wanted:
+        failures.append("its fixed version is not the project's")
+    text = info.decode("utf-16-le", errors="replace")
+    for key, value in [("ProductName", "Kerbwise"), ("OriginalFilename", "kerbwise.exe"),
+                       ("FileVersion", f"{major}.{minor}.{patch}"),
+                       ("ProductVersion", f"{major}.{minor}.{patch}"),
+                       ("LegalCopyright", "Copyright"), ("FileDescription", "Kerbwise, ")]:
+        if not re.search(key + "\0+" + re.escape(value), text):
+            failures.append(f"its version information lacks {key} {value}")
+
+manifests = resources.get(24, [])
+if [name for name, _ in manifests] != [1]:
+    failures.append("it has no manifest of id 1")
+else:
+    root = ET.fromstring(manifests[0][1])
+    def texts(tag):
+        return [e.text for e in root.iter() if e.tag.endswith("}" + tag)]
+    def attributes(tag, key):
+        return [e.get(key) for e in root.iter() if e.tag.endswith("}" + tag)]
+    for tag, value in [("dpiAwareness", "PerMonitorV2"), ("longPathAware", "true"),
+                       ("activeCodePage", "UTF-8")]:
+        if texts(tag) != [value]:
+            failures.append(f"its manifest's {tag} is not {value}")
+    if attributes("supportedOS", "Id") != ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]:
+        failures.append("its manifest names not Windows 10 and 11 as its systems")
+    if ("Microsoft.Windows.Common-Controls", "6.0.0.0") not in zip(
+            attributes("assemblyIdentity", "name"), attributes("assemblyIdentity", "version")):
+        failures.append("its manifest asks not for common controls 6")
+    if attributes("requestedExecutionLevel", "level") != ["asInvoker"]:
+        failures.append("its manifest asks for more than the user's rights")
+
+for failure in failures:
+    print(f"kerbwise.exe: {failure}")
+sys.exit(1 if failures else 0)
+PY
+echo "--- $exe: the icon, version $version and the manifest"
