@@ -104,6 +104,57 @@ INSTANTIATE_TEST_SUITE_P(Exports, HiddenExportTest,
                                            ExportCase{"OverAHiddenFile", true, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A file with the read-only attribute, which a user who is not an administrator cannot write
+// (Wine run as root can, and then the test is skipped; the stage runs it again as a user).
+class ReadOnlyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SetFileAttributesW(object_.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(fb_.c_str(), FILE_ATTRIBUTE_READONLY));
+    const HANDLE writable =
+        CreateFileW(object_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (writable != INVALID_HANDLE_VALUE) {
+      CloseHandle(writable);
+      GTEST_SKIP() << "this user may write a read-only file, as root may under Wine";
+    }
+  }
+  void TearDown() override {
+    SetFileAttributesW(object_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(fb_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+
+  // The failure's message must be the one a read-only file gets on Linux.
+  static void ExpectReadOnly(const Failure& failure, FailureKind kind, const char* reason) {
+    EXPECT_EQ(failure.kind, kind);
+    EXPECT_EQ(failure.error, std::errc::permission_denied) << failure.error.message();
+    const std::string message = FailureMessage(failure);
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+  }
+
+  const TempDir dir_;
+  const std::vector<std::uint8_t> original_ =
+      testing::TrackObjectFile().FbBlock({1, 2, 3, 4}).bytes;
+  const std::filesystem::path object_ = dir_.Write("piste.3do", original_);
+  const std::filesystem::path fb_ = dir_.Write("piste.fb", {'o', 'l', 'd'});
+};
+
+TEST_F(ReadOnlyTest, AWriteAndAnExportAreRefusedAsOnLinuxAndChangeNothing) {
+  const auto block = ReadFbBlock(SystemFileAccess(), object_);
+  ASSERT_TRUE(block.ok());
+  const std::vector<std::int32_t> words{19685, 19685, 19685, 19685};
+  const auto written = WriteFbBlock(SystemFileAccess(), object_, block.value(), words);
+  ASSERT_FALSE(written.ok());
+  ExpectReadOnly(written.failure(), FailureKind::CannotOpen,
+                 "could not be opened: you do not have permission: it may be read-only");
+  const auto exported = ExportFb(SystemFileAccess(), fb_, TableOf(2));
+  ASSERT_FALSE(exported.ok());
+  ExpectReadOnly(exported.failure(), FailureKind::CannotExport,
+                 "you are not allowed to write there: the file or its folder may be read-only");
+  EXPECT_EQ(ReadBytes(object_), original_);
+  EXPECT_EQ(ReadBytes(fb_), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"piste.3do", "piste.fb"}));
+}
+
 // A folder whose full path is longer than `length`, made and removed in the long form the
 // program must use itself: the plain form of such a path reaches no file.
 class LongFolder {

@@ -6,7 +6,8 @@
 # program from there under Wine on a display (tools/windows-zip-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core python3
+bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core python3 \
+  binutils
 bash tools/windows-qt.sh
 qt_seconds=$SECONDS
 out="$PWD/build/windows-program"
@@ -44,6 +45,31 @@ ToWindowsText LICENSE "$out/$name/LICENSE.txt"
 for text in LGPL-3.0-only.txt GPL-3.0-only.txt copyright; do
   ToWindowsText "build/windows-qt/install/licenses/$text" "$out/$name/Qt/${text%.txt}.txt"
 done
+# The licences of the program's other parts, from Debian's packages that hold them.
+mkdir -p "$out/$name/"{MinGW-w64,GCC,zlib,libpng,PCRE2}
+ToWindowsText /usr/share/doc/mingw-w64-common/copyright "$out/$name/MinGW-w64/copyright.txt"
+ToWindowsText /usr/share/doc/gcc-mingw-w64-base/copyright "$out/$name/GCC/copyright.txt"
+ToWindowsText /usr/share/common-licenses/Apache-2.0 "$out/$name/GCC/Ryu-Apache-2.0.txt"
+ToWindowsText /usr/share/doc/zlib1g/copyright "$out/$name/zlib/copyright.txt"
+ToWindowsText /usr/share/doc/libpng16-16/copyright "$out/$name/libpng/copyright.txt"
+ToWindowsText /usr/share/doc/libpcre2-16-0/copyright "$out/$name/PCRE2/copyright.txt"
+# NOTICES.txt: each part of tools/windows-notices.txt that the program holds.
+held=$(strings -n 6 "$out/$name/kerbwise.exe")
+{
+  echo "Kerbwise ${version} for Windows: the third-party parts in kerbwise.exe"
+  echo
+  echo "Besides Kerbwise's own code (LICENSE.txt), kerbwise.exe holds these parts, each under"
+  echo "its own licence, whose text is in the file named beside it:"
+  echo
+  while IFS=$'\t' read -r part marker _ _ says; do
+    if grep -qF -- "$marker" <<<"$held"; then
+      echo "- $part"
+      fold -s -w 88 <<<"$says" | sed 's/ *$//; s/^/  /'
+      echo
+    fi
+  done < <(grep -v '^#' tools/windows-notices.txt)
+} >"$out/NOTICES.txt"
+ToWindowsText "$out/NOTICES.txt" "$out/$name/NOTICES.txt"
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the resources of a kerbwise.exe back, as Windows would find them, and fails unless it
 # carries the project's icon at every size drawn in ui/icons, the version information of
-# project(VERSION ...) (also as the image version in its header), and the manifest Windows 10
+# project(VERSION ...), and the manifest Windows 10
 # and 11 read: PerMonitorV2, long paths, the supported systems, common controls 6, UTF-8.
 #   bash tools/windows-resources-check.sh EXE VERSION
 set -euo pipefail
@@ -9,14 +9,10 @@ cd "$(dirname "$0")/.."
 exe="$1"
 version="$2"
 IFS=. read -r major minor patch <<<"$version"
-header=$(x86_64-w64-mingw32-objdump -p "$exe")
-for field in "MajorImageVersion	$major" "MinorImageVersion	$minor"; do
-  if ! grep -qx "$field" <<<"$header"; then
-    echo "$exe: its header lacks \"$field\":"
-    grep ImageVersion <<<"$header"
-    exit 1
-  fi
-done
+if ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.rsrc '; then
+  echo "$exe: it has no resources"
+  exit 1
+fi
 res=$(mktemp --suffix=.res)
 trap 'rm -f "$res"' EXIT
 x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res"

@@ -12,13 +12,14 @@ cd "$(dirname "$0")/.."
 zip="$(realpath "$1")"
 out="$(dirname "$zip")"
 name="$(basename "$zip" .zip)"
-bash tools/install-deps.sh wine64 xvfb xdotool imagemagick python3
+bash tools/install-deps.sh wine64 xvfb xdotool imagemagick python3 binutils
 
 unpacked="$out/unpacked"
 tracks="$out/tracks/Pistes d'été"
 rm -rf "$unpacked" "$out/tracks"
 mkdir -p "$unpacked" "$tracks"
 (cd "$unpacked" && cmake -E tar xf "$zip")
+bash tools/windows-notices-check.sh "$unpacked/$name"
 
 # A track file of 4830 m and a track object file of 32 FB records, laid out by hand: the
 # magic, the marker 16, the count, four words a record (Forward1, Forward2, Back1, Back2) in
