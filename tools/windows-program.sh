@@ -3,7 +3,9 @@
 # source once (tools/windows-qt.sh), then kerbwise.exe and every test with it
 # (windows-program preset, build/windows-program); runs the tests under Wine with no display;
 # makes build/windows-program/kerbwise-<version>-windows-x64.zip; then unpacks it and uses the
-# program from there under Wine on a display (tools/windows-zip-check.sh).
+# program from there under Wine on a display (tools/windows-zip-check.sh); then makes the
+# installer kerbwise-<version>-windows-x64-setup.exe beside it and tries it under Wine
+# (tools/windows-installer.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core python3 \
@@ -23,6 +25,32 @@ timeout 1200 ctest --preset windows-program -j "$(nproc)" </dev/null
 # A server started without a display cannot give one to a window later.
 StopWine
 trap - EXIT
+# The read-only attribute binds only a user who is not root: as root, its tests run once more
+# as a user the stage makes, with a Wine prefix of its own, and must not be skipped.
+if [ "$(id -u)" = 0 ]; then
+  id kerbwise-wine >/dev/null 2>&1 ||
+    useradd --system --user-group --no-create-home --shell /usr/sbin/nologin kerbwise-wine
+  user_dir=$(mktemp -d /tmp/kerbwise-wine.XXXXXX)
+  trap 'rm -rf "$user_dir"' EXIT
+  mkdir "$user_dir/home" "$user_dir/prefix"
+  cp "$out/tests/kerbwise_core_tests.exe" "$user_dir/"
+  chown -R kerbwise-wine: "$user_dir"
+  chmod 755 "$user_dir"
+  as_user=(runuser -u kerbwise-wine -- env HOME="$user_dir/home" WINEPREFIX="$user_dir/prefix"
+    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+  status=0
+  timeout 300 "${as_user[@]}" /usr/lib/wine/wine64 "$user_dir/kerbwise_core_tests.exe" \
+    --gtest_filter='ReadOnly*' </dev/null >"$user_dir/log" 2>&1 || status=$?
+  "${as_user[@]}" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ $status != 0 ] || grep -q '^\[  SKIPPED \]' "$user_dir/log"; then
+    cat "$user_dir/log"
+    echo "the read-only tests failed or were skipped under Wine as the user kerbwise-wine"
+    exit 1
+  fi
+  echo "--- the read-only attribute refused under Wine as the user kerbwise-wine"
+  rm -rf "$user_dir"
+  trap - EXIT
+fi
 test_seconds=$((SECONDS - qt_seconds - build_seconds))
 
 # The zip: the program, what it carries, and its instructions, with Windows' line ends.
@@ -76,5 +104,10 @@ echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
 # The unpacked zip, as a Windows user would start it.
 bash tools/windows-zip-check.sh "$out/$name.zip"
 check_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds))
+
+# The installer beside the zip, installed and uninstalled under Wine.
+bash tools/windows-installer.sh "$out/$name" "$version" "$out/$name-setup.exe" "$out/wineprefix"
+installer_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds - check_seconds))
 echo "--- seconds: Qt ${qt_seconds} (with what was installed), program ${build_seconds}," \
-  "tests under Wine ${test_seconds}, zip and its check ${check_seconds}"
+  "tests under Wine ${test_seconds}, zip and its check ${check_seconds}," \
+  "installer ${installer_seconds}"
