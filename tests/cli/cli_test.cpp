@@ -258,6 +258,215 @@ TEST_F(CliTest, AReadThatCompletesACutShortWriteSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
 }
 
+// A refusal: its exit status and its message on standard error, the file left as it was.
+struct RefusalCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string in;
+  int status = 1;
+  std::string message;  // after "kerbwise-cli: ", {dir} for the folder; for CLI11's words, empty
+};
+
+class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    dir_.Write("noblock.3do", TrackObjectFile().Fill(40).bytes);
+    // Forward2 of record 1 is 4 and Back1 and Back2 follow: a Forward1 stored as 16 would make
+    // them a block of one record, nearer the end than the real one.
+    dir_.Write("plant.3do", ObjectFile({0, 4, 0, 0}));
+  }
+};
+
+TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) {
+  const ProgramRun run = Run(GetParam().arguments, GetParam().in);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_EQ(run.out, "");
+  if (GetParam().message.empty()) {
+    EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
+  } else {
+    std::string message = GetParam().message;
+    if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
+      message.replace(dir, 5, dir_.Path().string());
+    }
+    EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
+  }
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+  EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
+  EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+}
+
+Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) {
+  return {.kind = kind,
+          .path = path,
+          .error = error == std::errc{} ? std::error_code{} : std::make_error_code(error)};
+}
+
+Failure FailedCell(FailureKind kind, const std::string& path, int row, int column,
+                   const std::string& text) {
+  return {.kind = kind, .path = path, .row = row, .column = column, .cellText = text};
+}
+
+std::string TableMessage(const std::string& table, const std::string& place,
+                         const std::string& reason) {
+  return "The values of the table " + table + " cannot be written, at " + place + ": " + reason +
+         ".\n\nNothing was written and the file \"t.3do\" was not changed. Correct the table, "
+         "then write again.";
+}
+
+const std::string kNoTable = "the table is empty, but the file holds 3 records";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Refusal,
+    ::testing::Values(
+        RefusalCase{"NotATrackFile",
+                    {"length", "t.3do"},
+                    "",
+                    1,
+                    "t.3do: " + FailureMessage(Failed(FailureKind::NotTrackFile, "t.3do"))},
+        RefusalCase{"NotATrackObjectFile",
+                    {"show", "t.trk"},
+                    "",
+                    1,
+                    "t.trk: " + FailureMessage(Failed(FailureKind::NotTrackObjectFile, "t.trk"))},
+        RefusalCase{"NoSuchFile",
+                    {"export", "none.3do", "out.fb"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.3do",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"NoSuchTrackFile",
+                    {"show", "t.3do", "--track", "none.trk"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.trk",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"NoFbBlock",
+                    {"show", "noblock.3do"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
+        RefusalCase{
+            "ValueOutOfRange",
+            {"set", "t.3do", "2", "Back2", "200000"},
+            "",
+            1,
+            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
+        RefusalCase{"ValueOutOfRangeInATable",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "-43", "-1e9"),
+                    1,
+                    TableMessage("on standard input", "line 4, column 5",
+                                 "the Back2 value \"-1e9\" is not a number")},
+        RefusalCase{
+            "ValuePlantingABlock",
+            {"set", "plant.3do", "1", "forward1", "0.0008128"},
+            "",
+            1,
+            FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
+        RefusalCase{
+            "NoSuchFolderToExportTo",
+            {"export", "t.3do", "none/out.fb"},
+            "",
+            1,
+            FailureMessage({.kind = FailureKind::CannotExport,
+                            .path = "none/out.fb",
+                            .error = std::make_error_code(std::errc::no_such_file_or_directory),
+                            .along = "{dir}/none"})},
+        RefusalCase{"NoSuchTable",
+                    {"write", "t.3do", "none.tsv"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.tsv",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"EmptyTable",
+                    {"write", "t.3do", "-"},
+                    "",
+                    1,
+                    TableMessage("on standard input", "line 1", kNoTable)},
+        RefusalCase{"MissingRow",
+                    {"write", "t.3do", "-"},
+                    std::string(kShownTsv.substr(0, kShownTsv.rfind("3\t"))),
+                    1,
+                    TableMessage("on standard input", "line 4",
+                                 "the table ends, but the file holds 3 records: the row of record "
+                                 "3 is missing")},
+        RefusalCase{
+            "ExtraRow",
+            {"write", "t.3do", "-"},
+            std::string(kShownTsv) + "4\t1\t2\t3\t4\n",
+            1,
+            TableMessage("on standard input", "line 5",
+                         "the file holds 3 records, so this row, for a record 4, is one too "
+                         "many")},
+        RefusalCase{"CellNotANumber",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "31", "3l"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 3",
+                                 "the Back1 value \"3l\" is not a number")},
+        RefusalCase{"EmptyCell",
+                    {"write", "t.3do", "-"},
+                    Replaced(kFbText, "-042.0", ""),
+                    1,
+                    TableMessage("on standard input", "line 2",
+                                 "the line holds 3 cells, but the table's first line holds 4")},
+        RefusalCase{"WrongRecordNumber",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "\n2\t", "\n7\t"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 1",
+                                 "the Rec# \"7\" is not the file's \"2\" for record 2")},
+        RefusalCase{"WrongStart",
+                    {"write", "t.3do", "-", "--track", "t.trk"},
+                    Replaced(kShownCsvWithStart, "3,200", "3,250"),
+                    1,
+                    TableMessage("on standard input", "line 4, column 2",
+                                 "the Start \"250\" is not the file's \"200\" for record 3")},
+        RefusalCase{"StartWithoutTrack",
+                    {"write", "t.3do", "-"},
+                    std::string(kShownCsvWithStart),
+                    1,
+                    TableMessage("on standard input", "line 1",
+                                 "the table has a Start column, which can be checked only against "
+                                 "the track length: give the track file with --track")},
+        RefusalCase{"NoRecordOfThatNumber",
+                    {"set", "t.3do", "4", "Back1", "1"},
+                    "",
+                    1,
+                    "The file \"t.3do\" holds 3 records, so it has no record 4.\n\nNothing was "
+                    "written and the file was not changed."},
+        RefusalCase{"SetWithoutAWholeChange",
+                    {"set", "t.3do", "1", "Back1"},
+                    "",
+                    2,
+                    "set takes RECORD COLUMN VALUE, once or more: 2 arguments after the file are "
+                    "not whole sets of three."},
+        RefusalCase{"SetOfAnUnknownColumn",
+                    {"set", "t.3do", "1", "Start", "5"},
+                    "",
+                    2,
+                    "The column \"Start\" is not one of Forward1, Back1, Forward2 and Back2."},
+        RefusalCase{"SetOfANonNumber",
+                    {"set", "t.3do", "1", "Back1", "5m"},
+                    "",
+                    2,
+                    "The value \"5m\" for Back1 of record 1 is not a number."},
+        RefusalCase{"SetOfRecordZero",
+                    {"set", "t.3do", "0", "Back1", "5"},
+                    "",
+                    2,
+                    "The record \"0\" is not a record number: records count from 1."},
+        RefusalCase{"NoCommand", {}, "", 2, ""},
+        RefusalCase{"UnknownCommand", {"frob", "t.3do"}, "", 2, ""},
+        RefusalCase{"UnknownOption", {"show", "t.3do", "--colour"}, "", 2, ""},
+        RefusalCase{"UnknownFormat", {"show", "t.3do", "--format", "xml"}, "", 2, ""},
+        RefusalCase{"MissingFile", {"export", "t.3do"}, "", 2, ""},
+        RefusalCase{
+            "OptionAfterTheEndOfOptions", {"show", "--", "t.3do", "--format=csv"}, "", 2, ""}),
+    [](const auto& test) { return test.param.name; });
+
 struct HelpCase {
   std::vector<std::string> arguments;
   std::string usage;
