@@ -353,12 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             1,
             FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
-        RefusalCase{"ValueOutOfRangeInATable",
+        RefusalCase{
+            "ValueOutOfRangeInATable",
+            {"write", "t.3do", "-"},
+            Replaced(kShownTsv, "-43", "-1000000"),
+            1,
+            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
+        // Numbers are read strictly: a lenient reading would take "1" of "1e9".
+        RefusalCase{"ExponentInATable",
                     {"write", "t.3do", "-"},
-                    Replaced(kShownTsv, "-43", "-1e9"),
+                    Replaced(kShownTsv, "-43", "1e9"),
                     1,
                     TableMessage("on standard input", "line 4, column 5",
-                                 "the Back2 value \"-1e9\" is not a number")},
+                                 "the Back2 value \"1e9\" is not a number")},
         RefusalCase{
             "ValuePlantingABlock",
             {"set", "plant.3do", "1", "forward1", "0.0008128"},
