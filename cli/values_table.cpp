@@ -9,8 +9,8 @@ namespace {
 
 enum class Separator { Tab, Comma, Blanks };
 
-// The lines of the text without their line ends; a line end after the last line ends it, it
-// does not start another.
+// The lines of the text without their line ends, and without the empty lines at its end that
+// an editor or a spreadsheet may leave.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -21,6 +21,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+  while (!lines.empty() && TrimmedText(lines.back()).empty()) lines.pop_back();
   return lines;
 }
 

@@ -172,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"QuotedCsvCells", {}, "\"1\",10,30,20,-41\n2,11,31,21,-42\n3,12,32,22,\"-43\"\n"},
         WriteCase{"ValuesAlone", {}, "10\t30\t20\t-41\n11\t31\t21\t-42\n12\t32\t22\t-43"},
         WriteCase{"FbText", {}, std::string(kFbText)},
+        WriteCase{"TrailingEmptyLines", {}, std::string(kShownTsv) + "\n \r\n\n"},
         // Back1 of record 2 is the third word of its record in the file.
         WriteCase{
             "TsvWithOneValueChanged", {}, Replaced(kShownTsv, "2\t11\t31", "2\t11\t31.5"), 6, 31.5},
