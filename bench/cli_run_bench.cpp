@@ -98,6 +98,8 @@ void RunOf(benchmark::State& state, const std::vector<std::string>& arguments) {
 // Keeps each benchmark's time per run, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours
+
   void ReportRuns(const std::vector<Run>& runs) override {
     // The name without its "/real_time".
     for (const Run& run : runs) {
