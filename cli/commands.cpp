@@ -18,7 +18,8 @@
 namespace kerbwise {
 namespace {
 
-const std::filesystem::path kStandardOutput = "standard output";
+// How messages name standard output.
+std::filesystem::path StandardOutput() { return "standard output"; }
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
 
@@ -36,7 +37,7 @@ int Refuse(const Failure& failure) {
 int Print(std::string_view text) {
   if (PrintResult(text)) return kSucceeded;
   return Refuse({.kind = FailureKind::CannotExport,
-                 .path = kStandardOutput,
+                 .path = StandardOutput(),
                  .error = std::error_code(errno, std::generic_category())});
 }
 
@@ -45,7 +46,7 @@ int Print(std::string_view text) {
 Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
                  const std::optional<std::filesystem::path>& track) {
   if (track) {
-    const Status loaded = workspace.LoadTrackLength(*track);
+    Status loaded = workspace.LoadTrackLength(*track);
     if (!loaded.ok()) return loaded;
   }
   const Result<FbRead> read = workspace.ReadFb(object);
@@ -134,7 +135,7 @@ int ShowCommand(const std::filesystem::path& object,
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
   if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
   if (format == "fb") {
-    const auto text = FbExportText(kStandardOutput, workspace.Table());
+    const auto text = FbExportText(StandardOutput(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
@@ -145,7 +146,7 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
-    const auto text = FbExportText(kStandardOutput, workspace.Table());
+    const auto text = FbExportText(StandardOutput(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   const Status exported = ExportFb(SystemFileAccess(), out, workspace.Table());

@@ -93,5 +93,15 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  return kerbwise::Run(argc, argv);
+  try {
+    return kerbwise::Run(argc, argv);
+  } catch (const std::exception& error) {
+    // Out of memory, say: reported, without making anything that could fail again.
+    std::fputs("kerbwise-cli: ", stderr);
+    std::fputs(error.what(), stderr);
+    std::fputs("\n", stderr);
+  } catch (...) {
+    std::fputs("kerbwise-cli: the operation failed\n", stderr);
+  }
+  return kerbwise::kRefused;
 }
