@@ -6,7 +6,8 @@
 set -euo pipefail
 
 # run.sh configures with CMake's default generator, Unix Makefiles; cmake only recommends make.
-running=(cmake make g++ pkg-config libacl1-dev qt6-base-dev fonts-dejavu-core)
+running=(cmake make g++ pkg-config libacl1-dev qt6-base-dev fonts-dejavu-core libcli11-dev
+  nlohmann-json3-dev)
 testing=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
 
 packages=("${running[@]}")

@@ -6,9 +6,8 @@
 #include "trackfiles/fb_value_text.h"
 
 namespace kerbwise {
-namespace {
 
-Result<std::string> ExportText(const std::filesystem::path& path, const FbTable& table) {
+Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table) {
   std::string text;
   for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
@@ -29,10 +28,8 @@ Result<std::string> ExportText(const std::filesystem::path& path, const FbTable&
   return text;
 }
 
-}  // namespace
-
 Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTable& table) {
-  const auto text = ExportText(path, table);
+  const auto text = FbExportText(path, table);
   if (!text.ok()) return text.failure();
   const std::string& bytes = text.value();
   const auto saved = SaveWholeFile(

@@ -8,6 +8,10 @@
 
 namespace kerbwise {
 
+// The FB text of the table's values as ExportFb writes it; CellNotANumber names the first cell
+// that is not a number, as one of `path`.
+Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table);
+
 // Writes the four values of every data row of the table as an FB text file: each by the
 // pattern "000.0" and a blank, every line ended by carriage return and line feed. Every cell
 // is checked first (CellNotANumber names the first that is not a number), then the text is

@@ -51,6 +51,10 @@ class FbWorkspace {
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }
   std::int32_t TrackLengthMetres() const { return TrackLengthMetres_; }
+  // Where the block read or written last lies; nothing before any read.
+  std::optional<FbBlockPlace> BlockPlace() const {
+    return stored_ ? std::optional(stored_->place) : std::nullopt;
+  }
 
  private:
   // A failure of the writer that names a word of the record area, made to name its cell.

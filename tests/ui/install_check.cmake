@@ -33,6 +33,8 @@ set(expected
   ${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1
   ${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE
+  ${CMAKE_INSTALL_BINDIR}/kerbwise-cli
+  ${CMAKE_INSTALL_MANDIR}/man1/kerbwise-cli.1
 )
 foreach(size IN LISTS icon_sizes)
   list(APPEND expected ${icons}/${size}x${size}/apps/kerbwise.png)
@@ -118,5 +120,11 @@ run_program(--no-such-option)
 if(NOT status EQUAL 2 OR NOT out STREQUAL ""
    OR NOT err MATCHES "^kerbwise: [^\n]*no-such-option[^\n]*\nUsage: ")
   message(FATAL_ERROR "kerbwise --no-such-option gave ${status}:\n${out}${err}")
+endif()
+# The command-line companion gives the same version.
+execute_process(COMMAND "${PREFIX}/${CMAKE_INSTALL_BINDIR}/kerbwise-cli" --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "kerbwise-cli ${version}\n" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "kerbwise-cli --version gave ${status}:\n${out}${err}")
 endif()
 message(STATUS "installed and answering: ${expected} ${metainfo}")

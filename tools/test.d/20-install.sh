@@ -10,7 +10,7 @@ bash tools/install-deps.sh --run appstream desktop-file-utils man-db groff-base 
 build=build/install
 prefix="$PWD/$build/prefix"
 cmake -S . -B "$build" --log-level=WARNING -DCMAKE_BUILD_TYPE=Release -DKERBWISE_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target kerbwise
+cmake --build "$build" -j "$(nproc)" --target kerbwise kerbwise-cli
 cmake -DBUILD_DIR="$build" -DPREFIX="$prefix" -DSOURCE_DIR="$PWD" -DSTRIP=ON \
   -P tests/ui/install_check.cmake
 
@@ -32,12 +32,13 @@ appstreamcli validate --no-net --strict --pedantic "$prefix"/share/metainfo/*.me
 appstreamcli validate-tree --no-net --strict --pedantic "$prefix"
 
 # Both renderers exit 0 after a warning; what they print on standard error is the verdict.
-page="$prefix/share/man/man1/kerbwise.1"
-found=$({ groff -man -Tutf8 -ww -z "$page" && MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1) ||
-  found+=" (exit status $?)"
-if [ -n "$found" ]; then
-  echo "$found"
-  exit 1
-fi
-echo "installed into $prefix: metadata, .desktop file and manual page without a fault"
+for page in "$prefix"/share/man/man1/kerbwise.1 "$prefix"/share/man/man1/kerbwise-cli.1; do
+  found=$({ groff -man -Tutf8 -ww -z "$page" && MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1) ||
+    found+=" (exit status $?)"
+  if [ -n "$found" ]; then
+    echo "$page: $found"
+    exit 1
+  fi
+done
+echo "installed into $prefix: metadata, .desktop file and manual pages without a fault"
 bash tools/check-user-texts.sh

@@ -1,0 +1,154 @@
+// The whole run of kerbwise-cli, process start to exit, on a track object file of 2048 records
+// (the largest FB block): `show` and `export` to standard output, read to its end through a
+// pipe, against `cat` of a file holding the same bytes. A last line gives each ratio; the
+// export into a file is shown beside them, with the flushes of its safe save.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/word.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRecords = 2048;
+const std::filesystem::path kFolder =
+    std::filesystem::temp_directory_path() / ("kerbwise-bench-cli-" + std::to_string(getpid()));
+
+// Runs the program with the arguments, its standard output read to the end through a pipe;
+// gives what it printed, or nothing when it did not exit with 0.
+std::optional<std::string> Run(const std::vector<std::string>& arguments) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::string ObjectFile() {
+  const auto path = kFolder / "track.3do";
+  std::vector<std::uint8_t> bytes(16 + std::size_t{kRecords} * 16 + 64, 0xAB);
+  const std::int32_t head[] = {0x33444F34, 7, 16, kRecords * 4};  // "4OD3", a word, the block
+  for (std::size_t i = 0; i < std::size(head); ++i) kerbwise::WriteWord(&bytes[4 * i], head[i]);
+  for (int k = 0; k < kRecords * 4; ++k) kerbwise::WriteWord(&bytes[16 + 4 * k], k * 19685 + 7);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+// A file holding what the arguments print, for cat.
+std::string SavedOutput(const std::vector<std::string>& arguments, const std::string& name) {
+  const auto path = kFolder / name;
+  const auto text = Run(arguments);
+  if (!text) return {};
+  std::ofstream(path, std::ios::binary)
+      .write(text->data(), static_cast<std::streamsize>(text->size()));
+  return path.string();
+}
+
+void RunOf(benchmark::State& state, const std::vector<std::string>& arguments) {
+  if (arguments.back().empty()) {
+    state.SkipWithError("the program's output for cat could not be made");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto text = Run(arguments);
+    if (!text) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    bytes += text->size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// Keeps each benchmark's time per run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The name without its "/real_time".
+    for (const Run& run : runs) {
+      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Ratio(const std::string& program, const std::string& cat) const {
+    if (!times_.contains(program) || !times_.contains(cat) || times_.at(cat) <= 0) return;
+    std::printf("%s / %s: %.2f\n", program.c_str(), cat.c_str(),
+                times_.at(program) / times_.at(cat));
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+// Process start to exit, by the clock: the child's time is not the parent's CPU time.
+void Measure(benchmark::internal::Benchmark* benchmark) {
+  benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::create_directories(kFolder);
+  const std::string object = ObjectFile();
+  const std::string program = KERBWISE_CLI_PROGRAM;
+  const std::string shown = SavedOutput({program, "show", object}, "shown.tsv");
+  const std::string exported = SavedOutput({program, "export", object, "-"}, "exported.fb");
+  const std::string into = (kFolder / "out.fb").string();
+
+  Measure(benchmark::RegisterBenchmark("show", RunOf,
+                                       std::vector<std::string>{program, "show", object}));
+  Measure(
+      benchmark::RegisterBenchmark("cat_show", RunOf, std::vector<std::string>{"/bin/cat", shown}));
+  Measure(benchmark::RegisterBenchmark("export_stdout", RunOf,
+                                       std::vector<std::string>{program, "export", object, "-"}));
+  Measure(benchmark::RegisterBenchmark("cat_export", RunOf,
+                                       std::vector<std::string>{"/bin/cat", exported}));
+  Measure(benchmark::RegisterBenchmark("export_file", RunOf,
+                                       std::vector<std::string>{program, "export", object, into}));
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratio("show", "cat_show");
+  reporter.Ratio("export_stdout", "cat_export");
+  reporter.Ratio("export_file", "cat_export");
+  benchmark::Shutdown();
+  std::filesystem::remove_all(kFolder);
+  return 0;
+}

@@ -1,0 +1,241 @@
+#include "cli/commands.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/cell_text.h"
+#include "cli/output.h"
+#include "cli/show_formats.h"
+#include "cli/values_table.h"
+#include "common/number_text.h"
+#include "trackfiles/fb_value_text.h"
+#include "workspace/failure_message.h"
+#include "workspace/fb_text_export.h"
+#include "workspace/fb_workspace.h"
+
+namespace kerbwise {
+namespace {
+
+// How messages name standard output.
+std::filesystem::path StandardOutput() { return "standard output"; }
+
+bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
+
+// Says why the operation failed, as the window's box does; a file of the wrong kind is named,
+// since the box's words do not name it.
+int Refuse(const Failure& failure) {
+  if (IsWrongFileKind(failure)) {
+    SayMessage(PathText(failure.path) + ": " + FailureMessage(failure));
+  } else {
+    SayMessage(FailureMessage(failure));
+  }
+  return kRefused;
+}
+
+int Print(std::string_view text) {
+  if (PrintResult(text)) return kSucceeded;
+  return Refuse({.kind = FailureKind::CannotExport,
+                 .path = StandardOutput(),
+                 .error = std::error_code(errno, std::generic_category())});
+}
+
+// Reads the track length, when a track file is given, then the FB block of the track object
+// file, and says so when the read first completed a write that was cut short.
+Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
+                 const std::optional<std::filesystem::path>& track) {
+  if (track) {
+    Status loaded = workspace.LoadTrackLength(*track);
+    if (!loaded.ok()) return loaded;
+  }
+  const Result<FbRead> read = workspace.ReadFb(object);
+  if (!read.ok()) return read.failure();
+  if (read.value().completedInterruptedWrite) SayMessage(CompletedWriteMessage(object));
+  return Done{};
+}
+
+Result<std::string> ReadValuesText(const std::filesystem::path& values) {
+  if (IsStandardStream(values)) {
+    return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  }
+  std::ifstream file(values, std::ios::binary);
+  if (!file) {
+    return Failure{.kind = FailureKind::CannotOpen,
+                   .path = values,
+                   .error = std::error_code(errno, std::generic_category())};
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) {
+    return Failure{.kind = FailureKind::CannotRead,
+                   .path = values,
+                   .error = std::error_code(errno, std::generic_category())};
+  }
+  return text.str();
+}
+
+int RefuseTable(const std::filesystem::path& values, const std::filesystem::path& object,
+                const TableFault& fault) {
+  const std::string name =
+      IsStandardStream(values) ? "on standard input" : "\"" + PathText(values) + "\"";
+  std::string place = "line " + std::to_string(fault.line);
+  if (fault.column > 0) place += ", column " + std::to_string(fault.column);
+  SayMessage("The values of the table " + name + " cannot be written, at " + place + ": " +
+             fault.reason + ".\n\nNothing was written and the file \"" + PathText(object) +
+             "\" was not changed. Correct the table, then write again.");
+  return kRefused;
+}
+
+// One change the write makes: the cell, and its text before and after.
+struct Change {
+  int row = 0;
+  int column = 0;
+  std::string before;
+};
+
+// Writes the table into the file, or, with `dryRun`, prints the changes and writes nothing.
+int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
+                 const std::vector<Change>& changes, bool dryRun) {
+  if (dryRun) {
+    std::string text;
+    for (const Change& change : changes) {
+      text += workspace.Table().Cell(change.row, kRecordNumberColumn) + '\t' +
+              std::string(kFbHeaders[static_cast<std::size_t>(change.column)]) + '\t' +
+              change.before + '\t' + workspace.Table().Cell(change.row, change.column) + '\n';
+    }
+    return Print(text);
+  }
+  const Status written = workspace.WriteFb(object);
+  return written.ok() ? kSucceeded : Refuse(written.failure());
+}
+
+// Puts the text into the cell, and notes the change when the text is not the one read.
+void SetValue(FbTable& table, int row, int column, std::string text, std::vector<Change>& changes) {
+  const std::string& before = table.Cell(row, column);
+  if (text == before) return;
+  changes.push_back({row, column, before});
+  table.SetCell(row, column, std::move(text));
+}
+
+}  // namespace
+
+int LengthCommand(const std::filesystem::path& track) {
+  FbWorkspace workspace;
+  const Status loaded = workspace.LoadTrackLength(track);
+  if (!loaded.ok()) return Refuse(loaded.failure());
+  return Print(IntegerText(workspace.TrackLengthMetres()) + "\n");
+}
+
+int ShowCommand(const std::filesystem::path& object,
+                const std::optional<std::filesystem::path>& track, std::string_view format) {
+  FbWorkspace workspace;
+  const Status read = ReadTrack(workspace, object, track);
+  if (!read.ok()) return Refuse(read.failure());
+  if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
+  if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
+  if (format == "fb") {
+    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    return text.ok() ? Print(text.value()) : Refuse(text.failure());
+  }
+  return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
+}
+
+int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
+  FbWorkspace workspace;
+  const Status read = ReadTrack(workspace, object, std::nullopt);
+  if (!read.ok()) return Refuse(read.failure());
+  if (IsStandardStream(out)) {
+    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    return text.ok() ? Print(text.value()) : Refuse(text.failure());
+  }
+  const Status exported = ExportFb(SystemFileAccess(), out, workspace.Table());
+  return exported.ok() ? kSucceeded : Refuse(exported.failure());
+}
+
+int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
+                 const std::optional<std::filesystem::path>& track, bool dryRun) {
+  FbWorkspace workspace;
+  const Status read = ReadTrack(workspace, object, track);
+  if (!read.ok()) return Refuse(read.failure());
+  const Result<std::string> text = ReadValuesText(values);
+  if (!text.ok()) return Refuse(text.failure());
+  const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
+  if (!table.ok()) return RefuseTable(values, object, table.failure());
+
+  std::vector<Change> changes;
+  FbTable& cells = workspace.Table();
+  for (std::size_t k = 0; k < table.value().rows.size(); ++k) {
+    const int row = kFirstRecordRow + static_cast<int>(k);
+    for (int value = 0; value < kWordsPerRecord; ++value) {
+      const int column = kFirstValueColumn + value;
+      std::string given = table.value().rows[k][static_cast<std::size_t>(value)];
+      // An FB text file writes each value "000.0": one that reads back as the export of the
+      // value read is that value unchanged, and keeps the word that was read.
+      if (table.value().fbText && FbValueText(given) == FbValueText(cells.Cell(row, column))) {
+        continue;
+      }
+      SetValue(cells, row, column, std::move(given), changes);
+    }
+  }
+  return WriteChanges(workspace, object, changes, dryRun);
+}
+
+int SetCommand(const std::filesystem::path& object, const std::vector<std::string>& changes,
+               bool dryRun) {
+  if (changes.size() % 3 != 0) {
+    SayMessage("set takes RECORD COLUMN VALUE, once or more: " + std::to_string(changes.size()) +
+               " arguments after the file are not whole sets of three.");
+    return kUsageError;
+  }
+  struct Named {
+    int record;
+    int column;
+    std::string value;
+  };
+  std::vector<Named> named;
+  for (std::size_t i = 0; i < changes.size(); i += 3) {
+    const std::string& record = changes[i];
+    const bool whole = !record.empty() && record.size() < 6 &&
+                       record.find_first_not_of("0123456789") == std::string::npos;
+    if (!whole || std::stoi(record) < 1) {
+      SayMessage("The record \"" + record + "\" is not a record number: records count from 1.");
+      return kUsageError;
+    }
+    int column = -1;
+    for (int c = kFirstValueColumn; c < kFbColumnCount; ++c) {
+      if (SameWordInAnyCase(changes[i + 1], kFbHeaders[static_cast<std::size_t>(c)])) column = c;
+    }
+    if (column < 0) {
+      SayMessage("The column \"" + changes[i + 1] +
+                 "\" is not one of Forward1, Back1, Forward2 and Back2.");
+      return kUsageError;
+    }
+    if (!IsStrictNumber(changes[i + 2])) {
+      SayMessage("The value \"" + changes[i + 2] + "\" for " +
+                 std::string(kFbHeaders[static_cast<std::size_t>(column)]) + " of record " +
+                 record + " is not a number.");
+      return kUsageError;
+    }
+    named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
+  }
+
+  FbWorkspace workspace;
+  const Status read = ReadTrack(workspace, object, std::nullopt);
+  if (!read.ok()) return Refuse(read.failure());
+  const int records = workspace.Table().RowCount() - kFirstRecordRow;
+  std::vector<Change> made;
+  for (Named& change : named) {
+    if (change.record > records) {
+      SayMessage("The file \"" + PathText(object) + "\" holds " + std::to_string(records) +
+                 " records, so it has no record " + std::to_string(change.record) +
+                 ".\n\nNothing was written and the file was not changed.");
+      return kRefused;
+    }
+    SetValue(workspace.Table(), kFirstRecordRow + change.record - 1, change.column,
+             std::move(change.value), made);
+  }
+  return WriteChanges(workspace, object, made, dryRun);
+}
+
+}  // namespace kerbwise

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "trackfiles/fb_format.h"
+#include "workspace/fb_table.h"
+
+namespace kerbwise {
+
+// What is wrong with a table of values, by its line and, where it is about one cell, its
+// column, both counted from 1 (column 0 when the fault is the line's).
+struct TableFault {
+  int line = 0;
+  int column = 0;
+  std::string reason;
+};
+
+// The values of a table for the FB block: one row per record, in order, each with its four
+// values Forward1 to Back2 as their text.
+struct ValuesTable {
+  bool fbText = false;  // the text of an FB text file, whose values are written "000.0"
+  std::vector<std::array<std::string, kWordsPerRecord>> rows;
+};
+
+// Reads a table as `show` prints it, tab- or comma-separated, with or without its header line,
+// or the text of an FB text file (values separated by blanks). Each line holds the four values,
+// after the record number, or the record number and the start; those two are checked against
+// `read`, the table as read from the file, whose starts are known only when `startsKnown`.
+// Every value must be a decimal number (IsStrictNumber), and the table must hold exactly one row
+// per record of `read`.
+Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbTable& read,
+                                                bool startsKnown);
+
+}  // namespace kerbwise

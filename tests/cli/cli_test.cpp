@@ -1,0 +1,503 @@
+// kerbwise-cli run as a user runs it: a child process in a folder of real files, its input and
+// output through pipes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/run_program.h"
+#include "support/byte_image.h"
+#include "support/interrupted_write.h"
+#include "support/temp_dir.h"
+#include "trackfiles/file_unit.h"
+#include "trackfiles/write_journal.h"
+#include "workspace/failure_message.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::ByteImage;
+using testing::ProgramRun;
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::SampleRecordWords;
+using testing::TempDir;
+using testing::TrackFile;
+using testing::TrackObjectFile;
+
+// Three records with parts of a metre in every value, so that any value written anew changes
+// its word, between bytes that no write may touch.
+std::vector<std::uint8_t> ObjectFile(
+    const std::vector<std::int32_t>& words = SampleRecordWords(3)) {
+  return TrackObjectFile().Fill(12).FbBlock(words).Fill(12).bytes;
+}
+
+constexpr std::string_view kShownTsv =
+    "Rec#\tForward1\tBack1\tForward2\tBack2\n"
+    "1\t10\t30\t20\t-41\n"
+    "2\t11\t31\t21\t-42\n"
+    "3\t12\t32\t22\t-43\n";
+constexpr std::string_view kShownCsvWithStart =
+    "Rec#,Start,Forward1,Back1,Forward2,Back2\n"
+    "1,0,10,30,20,-41\n"
+    "2,100,11,31,21,-42\n"
+    "3,200,12,32,22,-43\n";
+constexpr std::string_view kFbText =
+    "010.0 030.0 020.0 -041.0 \r\n"
+    "011.0 031.0 021.0 -042.0 \r\n"
+    "012.0 032.0 022.0 -043.0 \r\n";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("t.3do", ObjectFile());
+    dir_.Write("t.trk", TrackFile(300 * kFileUnitsPerMetre).bytes);
+  }
+
+  ProgramRun Run(const std::vector<std::string>& arguments, const std::string& in = {}) const {
+    return testing::RunProgram(KERBWISE_CLI_PROGRAM, arguments, dir_.Path().string(), in);
+  }
+  std::filesystem::path At(const std::string& name) const { return dir_.Path() / name; }
+
+  TempDir dir_;
+};
+
+struct OutputCase {
+  std::vector<std::string> arguments;
+  std::string_view out;
+};
+
+class CommandOutput : public CliTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CommandOutput, PrintsTheResultAndNothingElse) {
+  const ProgramRun run = Run(GetParam().arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().out);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile()) << "a read changed the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandOutput,
+    ::testing::Values(
+        OutputCase{{"length", "t.trk"}, "300\n"}, OutputCase{{"show", "t.3do"}, kShownTsv},
+        OutputCase{{"show", "t.3do", "--format", "tsv"}, kShownTsv},
+        // Options before and after the file names, and a file name after "--".
+        OutputCase{{"show", "--format", "csv", "t.3do", "--track", "t.trk"}, kShownCsvWithStart},
+        OutputCase{{"show", "--track=t.trk", "--format=csv", "--", "t.3do"}, kShownCsvWithStart},
+        // A negative value is a value, not an option.
+        OutputCase{{"set", "t.3do", "2", "back2", "-5", "--dry-run"}, "2\tBack2\t-42\t-5\n"},
+        OutputCase{{"show", "t.3do", "--format", "fb"}, kFbText},
+        OutputCase{{"export", "t.3do", "-"}, kFbText},
+        OutputCase{{"show", "t.3do", "--format", "json", "--track", "t.trk"},
+                   R"({
+  "file": "t.3do",
+  "trackLength": 300,
+  "blockPosition": 24,
+  "wordCount": 12,
+  "records": [
+    {
+      "record": 1,
+      "start": 0,
+      "Forward1": 10,
+      "Back1": 30,
+      "Forward2": 20,
+      "Back2": -41
+    },
+    {
+      "record": 2,
+      "start": 100,
+      "Forward1": 11,
+      "Back1": 31,
+      "Forward2": 21,
+      "Back2": -42
+    },
+    {
+      "record": 3,
+      "start": 200,
+      "Forward1": 12,
+      "Back1": 32,
+      "Forward2": 22,
+      "Back2": -43
+    }
+  ]
+}
+)"},
+        OutputCase{{"--version"}, "kerbwise-cli " KERBWISE_VERSION_TEXT "\n"}));
+
+// A table written back as it was read keeps every word, parts of metres and all; a changed
+// value changes its word alone.
+struct WriteCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::string table;
+  int changedWord = -1;  // the index in the record area of the word that changes, if any
+  double metres = 0;     // its new value
+};
+
+class WriteTable : public CliTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteTable, ChangesExactlyTheWordsOfChangedValues) {
+  std::vector<std::string> arguments{"write", "t.3do", "-"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  const ProgramRun run = Run(arguments, GetParam().table);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  std::vector<std::int32_t> words = SampleRecordWords(3);
+  if (GetParam().changedWord >= 0) {
+    words[static_cast<std::size_t>(GetParam().changedWord)] = *UnitsFromMetres(GetParam().metres);
+  }
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
+}
+
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result(text);
+  result.replace(result.find(from), from.size(), to);
+  return result;
+}
+
+std::string CrLf(std::string_view text) {
+  std::string result;
+  for (const char c : text) result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WriteTable,
+    ::testing::Values(
+        WriteCase{"TsvAsShown", {}, std::string(kShownTsv)},
+        WriteCase{"TsvWithoutHeader", {}, std::string(kShownTsv.substr(kShownTsv.find('\n') + 1))},
+        WriteCase{"CsvWithStartsAndCrLf", {"--track", "t.trk"}, CrLf(kShownCsvWithStart)},
+        WriteCase{"QuotedCsvCells", {}, "\"1\",10,30,20,-41\n2,11,31,21,-42\n3,12,32,22,\"-43\"\n"},
+        WriteCase{"ValuesAlone", {}, "10\t30\t20\t-41\n11\t31\t21\t-42\n12\t32\t22\t-43"},
+        WriteCase{"FbText", {}, std::string(kFbText)},
+        WriteCase{"TrailingEmptyLines", {}, std::string(kShownTsv) + "\n \r\n\n"},
+        // Back1 of record 2 is the third word of its record in the file.
+        WriteCase{
+            "TsvWithOneValueChanged", {}, Replaced(kShownTsv, "2\t11\t31", "2\t11\t31.5"), 6, 31.5},
+        WriteCase{"FbTextWithOneValueChanged", {}, Replaced(kFbText, "011.0", "011.5"), 4, 11.5},
+        // A value written anew, though the same whole metres, is stored as exactly that.
+        WriteCase{"SameMetresOtherText", {}, Replaced(kShownTsv, "1\t10\t", "1\t10.0\t"), 0, 10}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_F(CliTest, ShowThroughAPipeIntoWriteLeavesTheFileAsItWas) {
+  for (const std::string format : {"tsv", "csv", "fb"}) {
+    const ProgramRun shown = Run({"show", "t.3do", "--format", format});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const ProgramRun written = Run({"write", "t.3do", "-"}, shown.out);
+    EXPECT_EQ(written.status, 0) << format << ": " << written.err;
+    EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile()) << format;
+  }
+}
+
+TEST_F(CliTest, WriteReadsATableFile) {
+  dir_.Write("values.tsv", {kShownTsv.begin(), kShownTsv.end()});
+  std::string changed = Replaced(kShownTsv, "-43", "-44");
+  dir_.Write("changed.tsv", {changed.begin(), changed.end()});
+  EXPECT_EQ(Run({"write", "t.3do", "values.tsv"}).status, 0);
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+  EXPECT_EQ(Run({"write", "t.3do", "changed.tsv"}).status, 0);
+  std::vector<std::int32_t> words = SampleRecordWords(3);
+  words[11] = *UnitsFromMetres(-44);
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
+}
+
+TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing) {
+  const ProgramRun run = Run({"write", "--dry-run", "t.3do", "-"},
+                             Replaced(Replaced(kShownTsv, "2\t11\t31", "2\t11\t31.5"), "-43", "7"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "2\tBack1\t31\t31.5\n3\tBack2\t-43\t7\n");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+}
+
+struct SetCase {
+  std::vector<std::string> changes;
+  std::vector<std::pair<int, double>> words;  // index in the record area, new metres
+};
+
+class SetValues : public CliTest, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetValues, ChangesExactlyTheNamedWords) {
+  std::vector<std::string> arguments{"set", "t.3do"};
+  arguments.insert(arguments.end(), GetParam().changes.begin(), GetParam().changes.end());
+  const ProgramRun run = Run(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  std::vector<std::int32_t> words = SampleRecordWords(3);
+  for (const auto& [index, metres] : GetParam().words) {
+    words[static_cast<std::size_t>(index)] = *UnitsFromMetres(metres);
+  }
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SetValues,
+                         ::testing::Values(SetCase{{"1", "Forward1", "12"}, {{0, 12}}},
+                                           // File order: Forward1, Forward2, Back1, Back2.
+                                           SetCase{{"3", "forward2", "-7.5", "2", "BACK1", "0"},
+                                                   {{9, -7.5}, {6, 0}}},
+                                           SetCase{{"2", "back2", "+3."}, {{7, 3}}},
+                                           // The text the read showed keeps the stored word.
+                                           SetCase{{"1", "Forward1", "10"}, {}}));
+
+TEST_F(CliTest, ExportSavesTheFbText) {
+  const ProgramRun run = Run({"export", "t.3do", "out.fb"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(ReadText(At("out.fb")), kFbText);
+}
+
+TEST_F(CliTest, AReadThatCompletesACutShortWriteSaysSo) {
+  std::vector<std::int32_t> words = SampleRecordWords(3);
+  words[0] = 50 * kFileUnitsPerMetre;
+  testing::CutShortWrite(At("t.3do"), words, 2);  // half of the first word
+  const ProgramRun run = Run({"show", "t.3do"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Replaced(kShownTsv, "1\t10", "1\t50"));
+  EXPECT_EQ(run.err, "kerbwise-cli: " + CompletedWriteMessage("t.3do") + "\n");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
+  EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
+}
+
+// A refusal: its exit status and its message on standard error, the file left as it was.
+struct RefusalCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string in;
+  int status = 1;
+  std::string message;  // after "kerbwise-cli: ", {dir} for the folder; for CLI11's words, empty
+};
+
+class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    dir_.Write("noblock.3do", TrackObjectFile().Fill(40).bytes);
+    // Forward2 of record 1 is 4 and Back1 and Back2 follow: a Forward1 stored as 16 would make
+    // them a block of one record, nearer the end than the real one.
+    dir_.Write("plant.3do", ObjectFile({0, 4, 0, 0}));
+  }
+};
+
+TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) {
+  const ProgramRun run = Run(GetParam().arguments, GetParam().in);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_EQ(run.out, "");
+  if (GetParam().message.empty()) {
+    EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
+  } else {
+    std::string message = GetParam().message;
+    if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
+      message.replace(dir, 5, dir_.Path().string());
+    }
+    EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
+  }
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+  EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
+  EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+}
+
+Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) {
+  return {.kind = kind,
+          .path = path,
+          .error = error == std::errc{} ? std::error_code{} : std::make_error_code(error)};
+}
+
+Failure FailedCell(FailureKind kind, const std::string& path, int row, int column,
+                   const std::string& text) {
+  return {.kind = kind, .path = path, .row = row, .column = column, .cellText = text};
+}
+
+std::string TableMessage(const std::string& table, const std::string& place,
+                         const std::string& reason) {
+  return "The values of the table " + table + " cannot be written, at " + place + ": " + reason +
+         ".\n\nNothing was written and the file \"t.3do\" was not changed. Correct the table, "
+         "then write again.";
+}
+
+const std::string kNoTable = "the table is empty, but the file holds 3 records";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Refusal,
+    ::testing::Values(
+        RefusalCase{"NotATrackFile",
+                    {"length", "t.3do"},
+                    "",
+                    1,
+                    "t.3do: " + FailureMessage(Failed(FailureKind::NotTrackFile, "t.3do"))},
+        RefusalCase{"NotATrackObjectFile",
+                    {"show", "t.trk"},
+                    "",
+                    1,
+                    "t.trk: " + FailureMessage(Failed(FailureKind::NotTrackObjectFile, "t.trk"))},
+        RefusalCase{"NoSuchFile",
+                    {"export", "none.3do", "out.fb"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.3do",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"NoSuchTrackFile",
+                    {"show", "t.3do", "--track", "none.trk"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.trk",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"NoFbBlock",
+                    {"show", "noblock.3do"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
+        RefusalCase{
+            "ValueOutOfRange",
+            {"set", "t.3do", "2", "Back2", "200000"},
+            "",
+            1,
+            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
+        RefusalCase{
+            "ValueOutOfRangeInATable",
+            {"write", "t.3do", "-"},
+            Replaced(kShownTsv, "-43", "-1000000"),
+            1,
+            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
+        // Numbers are read strictly: a lenient reading would take "1" of "1e9".
+        RefusalCase{"ExponentInATable",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "-43", "1e9"),
+                    1,
+                    TableMessage("on standard input", "line 4, column 5",
+                                 "the Back2 value \"1e9\" is not a number")},
+        RefusalCase{
+            "ValuePlantingABlock",
+            {"set", "plant.3do", "1", "forward1", "0.0008128"},
+            "",
+            1,
+            FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
+        RefusalCase{
+            "NoSuchFolderToExportTo",
+            {"export", "t.3do", "none/out.fb"},
+            "",
+            1,
+            FailureMessage({.kind = FailureKind::CannotExport,
+                            .path = "none/out.fb",
+                            .error = std::make_error_code(std::errc::no_such_file_or_directory),
+                            .along = "{dir}/none"})},
+        RefusalCase{"NoSuchTable",
+                    {"write", "t.3do", "none.tsv"},
+                    "",
+                    1,
+                    FailureMessage(Failed(FailureKind::CannotOpen, "none.tsv",
+                                          std::errc::no_such_file_or_directory))},
+        RefusalCase{"EmptyTable",
+                    {"write", "t.3do", "-"},
+                    "",
+                    1,
+                    TableMessage("on standard input", "line 1", kNoTable)},
+        RefusalCase{"MissingRow",
+                    {"write", "t.3do", "-"},
+                    std::string(kShownTsv.substr(0, kShownTsv.rfind("3\t"))),
+                    1,
+                    TableMessage("on standard input", "line 4",
+                                 "the table ends, but the file holds 3 records: the row of record "
+                                 "3 is missing")},
+        RefusalCase{
+            "ExtraRow",
+            {"write", "t.3do", "-"},
+            std::string(kShownTsv) + "4\t1\t2\t3\t4\n",
+            1,
+            TableMessage("on standard input", "line 5",
+                         "the file holds 3 records, so this row, for a record 4, is one too "
+                         "many")},
+        RefusalCase{"CellNotANumber",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "31", "3l"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 3",
+                                 "the Back1 value \"3l\" is not a number")},
+        RefusalCase{"EmptyCell",
+                    {"write", "t.3do", "-"},
+                    Replaced(kFbText, "-042.0", ""),
+                    1,
+                    TableMessage("on standard input", "line 2",
+                                 "the line holds 3 cells, but the table's first line holds 4")},
+        RefusalCase{"WrongRecordNumber",
+                    {"write", "t.3do", "-"},
+                    Replaced(kShownTsv, "\n2\t", "\n7\t"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 1",
+                                 "the Rec# \"7\" is not the file's \"2\" for record 2")},
+        RefusalCase{"WrongStart",
+                    {"write", "t.3do", "-", "--track", "t.trk"},
+                    Replaced(kShownCsvWithStart, "3,200", "3,250"),
+                    1,
+                    TableMessage("on standard input", "line 4, column 2",
+                                 "the Start \"250\" is not the file's \"200\" for record 3")},
+        RefusalCase{"StartWithoutTrack",
+                    {"write", "t.3do", "-"},
+                    std::string(kShownCsvWithStart),
+                    1,
+                    TableMessage("on standard input", "line 1",
+                                 "the table has a Start column, which can be checked only against "
+                                 "the track length: give the track file with --track")},
+        RefusalCase{"NoRecordOfThatNumber",
+                    {"set", "t.3do", "4", "Back1", "1"},
+                    "",
+                    1,
+                    "The file \"t.3do\" holds 3 records, so it has no record 4.\n\nNothing was "
+                    "written and the file was not changed."},
+        RefusalCase{"SetWithoutAWholeChange",
+                    {"set", "t.3do", "1", "Back1"},
+                    "",
+                    2,
+                    "set takes RECORD COLUMN VALUE, once or more: 2 arguments after the file are "
+                    "not whole sets of three."},
+        RefusalCase{"SetOfAnUnknownColumn",
+                    {"set", "t.3do", "1", "Start", "5"},
+                    "",
+                    2,
+                    "The column \"Start\" is not one of Forward1, Back1, Forward2 and Back2."},
+        RefusalCase{"SetOfANonNumber",
+                    {"set", "t.3do", "1", "Back1", "5m"},
+                    "",
+                    2,
+                    "The value \"5m\" for Back1 of record 1 is not a number."},
+        RefusalCase{"SetOfRecordZero",
+                    {"set", "t.3do", "0", "Back1", "5"},
+                    "",
+                    2,
+                    "The record \"0\" is not a record number: records count from 1."},
+        RefusalCase{"NoCommand", {}, "", 2, ""},
+        RefusalCase{"UnknownCommand", {"frob", "t.3do"}, "", 2, ""},
+        RefusalCase{"UnknownOption", {"show", "t.3do", "--colour"}, "", 2, ""},
+        RefusalCase{"UnknownFormat", {"show", "t.3do", "--format", "xml"}, "", 2, ""},
+        RefusalCase{"MissingFile", {"export", "t.3do"}, "", 2, ""},
+        RefusalCase{
+            "OptionAfterTheEndOfOptions", {"show", "--", "t.3do", "--format=csv"}, "", 2, ""}),
+    [](const auto& test) { return test.param.name; });
+
+struct HelpCase {
+  std::vector<std::string> arguments;
+  std::string usage;
+};
+
+class Help : public CliTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(Help, PrintsTheUsageOfTheCommand) {
+  const ProgramRun run = Run(GetParam().arguments);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: " + GetParam().usage), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Help,
+    ::testing::Values(
+        HelpCase{{"--help"}, "kerbwise-cli [OPTIONS] SUBCOMMAND"},
+        HelpCase{{"length", "--help"}, "kerbwise-cli length [OPTIONS] TRACK.trk"},
+        HelpCase{{"show", "t.3do", "-h"}, "kerbwise-cli show [OPTIONS] TRACK.3do"},
+        HelpCase{{"export", "--help"}, "kerbwise-cli export [OPTIONS] TRACK.3do OUT.fb"},
+        HelpCase{{"write", "--help"}, "kerbwise-cli write [OPTIONS] TRACK.3do VALUES"},
+        HelpCase{{"set", "--help"}, "kerbwise-cli set [OPTIONS] TRACK.3do"}));
+
+}  // namespace
+}  // namespace kerbwise
