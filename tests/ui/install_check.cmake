@@ -28,14 +28,18 @@ set(CMAKE_INSTALL_LIBDIR lib)  # not used here; GNUInstallDirs would guess it fr
 include(GNUInstallDirs)
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 set(icon_sizes 16 32 48 64 128 256)
+# The desktop file and the icons are named after the component id, as a software centre looks
+# them up; the program keeps its short name.
+set(app_id org.example.kerbwise)
 set(expected
   ${CMAKE_INSTALL_BINDIR}/kerbwise
-  ${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop
+  ${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop
+  ${CMAKE_INSTALL_DATADIR}/metainfo/${app_id}.metainfo.xml
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1
   ${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE
 )
 foreach(size IN LISTS icon_sizes)
-  list(APPEND expected ${icons}/${size}x${size}/apps/kerbwise.png)
+  list(APPEND expected ${icons}/${size}x${size}/apps/${app_id}.png)
 endforeach()
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
@@ -43,13 +47,16 @@ foreach(path IN LISTS expected)
   endif()
 endforeach()
 
-file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop" entry)
-foreach(line "Type=Application" "Exec=kerbwise" "Icon=kerbwise")
+file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop" entry)
+foreach(line "Type=Application" "Exec=kerbwise" "Icon=${app_id}")
   string(FIND "${entry}" "\n${line}\n" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "kerbwise.desktop lacks ${line}")
+    message(FATAL_ERROR "${app_id}.desktop lacks ${line}")
   endif()
 endforeach()
+if(NOT entry MATCHES "\nKeywords=[^\n]+;\n")
+  message(FATAL_ERROR "${app_id}.desktop has no Keywords for a menu's search")
+endif()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SOURCE_DIR}/LICENSE"
                         "${PREFIX}/${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE"
@@ -61,7 +68,7 @@ endif()
 # Each icon a PNG image of the size its folder names: the width and height stand in the
 # header chunk, after the eight bytes of the signature and the chunk's length and type.
 foreach(size IN LISTS icon_sizes)
-  file(READ "${PREFIX}/${icons}/${size}x${size}/apps/kerbwise.png" head LIMIT 24 HEX)
+  file(READ "${PREFIX}/${icons}/${size}x${size}/apps/${app_id}.png" head LIMIT 24 HEX)
   string(SUBSTRING "${head}" 0 32 signature)
   string(SUBSTRING "${head}" 32 8 width)
   string(SUBSTRING "${head}" 40 8 height)
@@ -85,6 +92,9 @@ file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo/${metainfo}" component)
 string(REGEX MATCH "<id>([^<]*)</id>" id "${component}")
 if(NOT metainfo STREQUAL "${CMAKE_MATCH_1}.metainfo.xml")
   message(FATAL_ERROR "${metainfo} is not named after its component id: ${id}")
+endif()
+if(NOT component MATCHES "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>")
+  message(FATAL_ERROR "${metainfo} does not launch ${app_id}.desktop")
 endif()
 if(NOT component MATCHES "<release version=\"([^\"]+)\"")
   message(FATAL_ERROR "${metainfo} has no release")
