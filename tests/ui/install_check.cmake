@@ -1,7 +1,8 @@
 # Installs the build into a fresh folder and checks what a desktop and a software centre look
 # for there: the program, which answers --help and --version without a display, its .desktop
-# file, its metadata, its icons at every size, its manual page and its licence. The folder is
-# left in place for the validators of tools/test.d/20-install.sh.
+# file, its metadata, its icons at every size, its manual page and its licence, and that the
+# metadata, the manual page and --version give the project's version in full. The folder is left
+# in place for the validators of tools/test.d/20-install.sh.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... [-DSTRIP=ON] -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 set(strip)
@@ -100,6 +101,12 @@ if(NOT component MATCHES "<release version=\"([^\"]+)\"")
   message(FATAL_ERROR "${metainfo} has no release")
 endif()
 set(version "${CMAKE_MATCH_1}")
+# One version everywhere: the project's, in full, as the build was configured with it.
+file(STRINGS "${BUILD_DIR}/CMakeCache.txt" project_version REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE "^[^=]*=" "" project_version "${project_version}")
+if(NOT version STREQUAL project_version)
+  message(FATAL_ERROR "${metainfo} gives release ${version}, the project ${project_version}")
+endif()
 file(STRINGS "${PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1" header REGEX "^\\.TH ")
 if(NOT header MATCHES "\"Kerbwise ${version}\"")
   message(FATAL_ERROR "the manual page's header does not give version ${version}: ${header}")
