@@ -107,6 +107,13 @@ string(REGEX REPLACE "^[^=]*=" "" project_version "${project_version}")
 if(NOT version STREQUAL project_version)
   message(FATAL_ERROR "${metainfo} gives release ${version}, the project ${project_version}")
 endif()
+# The Debian package's version, from the newest entry of its changelog (a native package: no
+# Debian revision after the project's version).
+file(STRINGS "${SOURCE_DIR}/debian/changelog" newest LIMIT_COUNT 1)
+string(REGEX MATCH "^kerbwise \\(([^)]*)\\)" matched "${newest}")
+if(NOT CMAKE_MATCH_1 STREQUAL project_version)
+  message(FATAL_ERROR "debian/changelog's newest entry is ${newest}, not ${project_version}")
+endif()
 file(STRINGS "${PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1" header REGEX "^\\.TH ")
 if(NOT header MATCHES "\"Kerbwise ${version}\"")
   message(FATAL_ERROR "the manual page's header does not give version ${version}: ${header}")
