@@ -1,26 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package: built the Debian way from a copy of the tree in build/deb (the package
-# lands beside the tree it is built from), checked by lintian, installed with apt-get on this
-# machine, looked over where dpkg says its files are, and purged, leaving nothing behind.
+# The Debian package: built the Debian way from a copy of the tree in build/deb by
+# tools/deb-build.sh, checked by lintian, installed with apt-get on this machine, looked over
+# where dpkg says its files are, and purged, leaving nothing behind.
 # Installing needs root, or sudo. The package builds the program without its tests, which the
 # other stages run.
 set -euo pipefail
 started=$SECONDS
-bash tools/install-deps.sh --run dpkg-dev debhelper lintian
+bash tools/install-deps.sh --run lintian
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 build=build/deb
-rm -rf "$build"
-mkdir -p "$build/kerbwise"
-# The tree as it stands, committed or not, without what git ignores.
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' path; do [ -e "$path" ] && printf '%s\0' "$path"; done |
-  tar -c --null -T - | tar -x -C "$build/kerbwise"
-(cd "$build/kerbwise" && dpkg-buildpackage -us -uc -b -J"$(nproc)" >../build.log 2>&1) || {
-  tail -50 "$build/build.log"
-  exit 1
-}
+bash tools/deb-build.sh "$build"
 
 version=$(sed -n 's/^project(Kerbwise VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
