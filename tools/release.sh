@@ -11,6 +11,7 @@ if [ -n "$(git status --porcelain)" ]; then
   git status --short
   exit 1
 fi
+commit=$(git rev-parse HEAD)
 version=$(sed -n 's/^project(Kerbwise VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 dist=dist
@@ -24,8 +25,14 @@ cp "build/release-deb/kerbwise_${version}_${arch}.deb" \
 bash tools/windows-program.sh
 cp "build/windows-program/kerbwise-${version}-windows-x64.zip" "$dist/"
 
-git archive --format=tar.gz --prefix="kerbwise-${version}/" -o "$dist/kerbwise-${version}.tar.gz" HEAD
+# A commit or a change made while the files were built would part them from the archive.
+if [ "$(git rev-parse HEAD)" != "$commit" ] || [ -n "$(git status --porcelain)" ]; then
+  echo "The tree changed while the release files were built; make them again"
+  exit 1
+fi
+git archive --format=tar.gz --prefix="kerbwise-${version}/" -o "$dist/kerbwise-${version}.tar.gz" \
+  "$commit"
 
 (cd "$dist" && sha256sum -- *.deb *.zip *.tar.gz >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
-echo "--- the release files of $(git rev-parse --short HEAD), in $dist/:"
+echo "--- the release files of ${commit:0:7}, in $dist/:"
 cat "$dist/SHA256SUMS"
