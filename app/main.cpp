@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
   QApplication::setApplicationName(kerbwise::ProgramName());
-  QApplication::setDesktopFileName("kerbwise");
+  QApplication::setDesktopFileName(QStringLiteral(KERBWISE_APP_ID));
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;
   kerbwise::MainWindow window(dialog, messages);

@@ -22,7 +22,7 @@ int Run(int argc, char** argv) {
       "spreadsheets, with the checks and the safe writes of the window. Run a command with\n"
       "--help for its own options. \"-\" as a file name is standard input or output.",
       "kerbwise-cli"};
-  app.set_version_flag("--version", "kerbwise-cli " KERBWISE_VERSION_TEXT);
+  app.set_version_flag("--version", "kerbwise-cli " KERBWISE_VERSION);
   app.require_subcommand(1);
   app.fallthrough(false);
 

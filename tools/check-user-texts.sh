@@ -60,7 +60,7 @@ done < <(grep -o '"[^"]*"' <<<"$manual" | sort -u)
 
 # Paths in the project, written from its folder: a name under one of its folders or one of its
 # own files, with no placeholder (<target>) or pattern (*) in it.
-project='^(\.ci|app|bench|cli|cmake|common|docs|filesystem|fuzz|tests|tools|trackfiles|ui|workspace)/[^<>*]+$'
+project='^(\.ci|app|bench|cli|cmake|common|debian|docs|filesystem|fuzz|tests|tools|trackfiles|ui|workspace)/[^<>*]+$'
 project+='|^(CMakeLists\.txt|CMakePresets\.json|LICENSE|README\.md|CONTRIBUTING\.md|\.clang-format|\.clang-tidy)$'
 CheckPaths() {  # the file the words of standard input come from
   local word

@@ -5,7 +5,7 @@ namespace kerbwise {
 QString ProgramName() { return QStringLiteral(KERBWISE_PROGRAM_NAME); }
 
 QString ProgramNameAndVersion() {
-  return QStringLiteral(KERBWISE_PROGRAM_NAME " " KERBWISE_VERSION_TEXT);
+  return QStringLiteral(KERBWISE_PROGRAM_NAME " " KERBWISE_VERSION);
 }
 
 }  // namespace kerbwise

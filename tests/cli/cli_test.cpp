@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
   ]
 }
 )"},
-        OutputCase{{"--version"}, "kerbwise-cli " KERBWISE_VERSION_TEXT "\n"}));
+        OutputCase{{"--version"}, "kerbwise-cli " KERBWISE_VERSION "\n"}));
 
 // A table written back as it was read keeps every word, parts of metres and all; a changed
 // value changes its word alone.

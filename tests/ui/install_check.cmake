@@ -1,7 +1,8 @@
 # Installs the build into a fresh folder and checks what a desktop and a software centre look
 # for there: the program, which answers --help and --version without a display, its .desktop
-# file, its metadata, its icons at every size, its manual page and its licence. The folder is
-# left in place for the validators of tools/test.d/20-install.sh.
+# file, its metadata, its icons at every size, its manual page and its licence, and that the
+# metadata, the manual page and --version give the project's version in full. The folder is left
+# in place for the validators of tools/test.d/20-install.sh.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... [-DSTRIP=ON] -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 set(strip)
@@ -28,16 +29,20 @@ set(CMAKE_INSTALL_LIBDIR lib)  # not used here; GNUInstallDirs would guess it fr
 include(GNUInstallDirs)
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 set(icon_sizes 16 32 48 64 128 256)
+# The desktop file and the icons are named after the component id, as a software centre looks
+# them up; the program keeps its short name.
+set(app_id org.example.kerbwise)
 set(expected
   ${CMAKE_INSTALL_BINDIR}/kerbwise
-  ${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop
+  ${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop
+  ${CMAKE_INSTALL_DATADIR}/metainfo/${app_id}.metainfo.xml
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1
   ${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE
   ${CMAKE_INSTALL_BINDIR}/kerbwise-cli
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise-cli.1
 )
 foreach(size IN LISTS icon_sizes)
-  list(APPEND expected ${icons}/${size}x${size}/apps/kerbwise.png)
+  list(APPEND expected ${icons}/${size}x${size}/apps/${app_id}.png)
 endforeach()
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
@@ -45,13 +50,16 @@ foreach(path IN LISTS expected)
   endif()
 endforeach()
 
-file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/kerbwise.desktop" entry)
-foreach(line "Type=Application" "Exec=kerbwise" "Icon=kerbwise")
+file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop" entry)
+foreach(line "Type=Application" "Exec=kerbwise" "Icon=${app_id}")
   string(FIND "${entry}" "\n${line}\n" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "kerbwise.desktop lacks ${line}")
+    message(FATAL_ERROR "${app_id}.desktop lacks ${line}")
   endif()
 endforeach()
+if(NOT entry MATCHES "\nKeywords=[^\n]+;\n")
+  message(FATAL_ERROR "${app_id}.desktop has no Keywords for a menu's search")
+endif()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SOURCE_DIR}/LICENSE"
                         "${PREFIX}/${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE"
@@ -63,7 +71,7 @@ endif()
 # Each icon a PNG image of the size its folder names: the width and height stand in the
 # header chunk, after the eight bytes of the signature and the chunk's length and type.
 foreach(size IN LISTS icon_sizes)
-  file(READ "${PREFIX}/${icons}/${size}x${size}/apps/kerbwise.png" head LIMIT 24 HEX)
+  file(READ "${PREFIX}/${icons}/${size}x${size}/apps/${app_id}.png" head LIMIT 24 HEX)
   string(SUBSTRING "${head}" 0 32 signature)
   string(SUBSTRING "${head}" 32 8 width)
   string(SUBSTRING "${head}" 40 8 height)
@@ -88,10 +96,26 @@ string(REGEX MATCH "<id>([^<]*)</id>" id "${component}")
 if(NOT metainfo STREQUAL "${CMAKE_MATCH_1}.metainfo.xml")
   message(FATAL_ERROR "${metainfo} is not named after its component id: ${id}")
 endif()
+if(NOT component MATCHES "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>")
+  message(FATAL_ERROR "${metainfo} does not launch ${app_id}.desktop")
+endif()
 if(NOT component MATCHES "<release version=\"([^\"]+)\"")
   message(FATAL_ERROR "${metainfo} has no release")
 endif()
 set(version "${CMAKE_MATCH_1}")
+# One version everywhere: the project's, in full, as the build was configured with it.
+file(STRINGS "${BUILD_DIR}/CMakeCache.txt" project_version REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE "^[^=]*=" "" project_version "${project_version}")
+if(NOT version STREQUAL project_version)
+  message(FATAL_ERROR "${metainfo} gives release ${version}, the project ${project_version}")
+endif()
+# The Debian package's version, from the newest entry of its changelog (a native package: no
+# Debian revision after the project's version).
+file(STRINGS "${SOURCE_DIR}/debian/changelog" newest LIMIT_COUNT 1)
+string(REGEX MATCH "^kerbwise \\(([^)]*)\\)" matched "${newest}")
+if(NOT CMAKE_MATCH_1 STREQUAL project_version)
+  message(FATAL_ERROR "debian/changelog's newest entry is ${newest}, not ${project_version}")
+endif()
 file(STRINGS "${PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1" header REGEX "^\\.TH ")
 if(NOT header MATCHES "\"Kerbwise ${version}\"")
   message(FATAL_ERROR "the manual page's header does not give version ${version}: ${header}")

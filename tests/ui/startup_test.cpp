@@ -187,7 +187,7 @@ void StartUpTest::labelsShowTheirFirstCaptions_data() {
   QTest::newRow("Label7") << "Label7"
                           << "Done!" << int(Qt::AlignCenter);
   QTest::newRow("Label8") << "Label8"
-                          << "Kerbwise 1.0" << int(Qt::AlignCenter);
+                          << "Kerbwise " KERBWISE_VERSION << int(Qt::AlignCenter);
 }
 
 void StartUpTest::labelsShowTheirFirstCaptions() {

@@ -20,7 +20,7 @@ if readelf -S "$prefix/bin/kerbwise" | grep -q '\.symtab'; then
 fi
 
 # desktop-file-validate prints nothing for a file without faults, and exits 0 on warnings.
-found=$(desktop-file-validate "$prefix/share/applications/kerbwise.desktop" 2>&1) || true
+found=$(desktop-file-validate "$prefix/share/applications/org.example.kerbwise.desktop" 2>&1) || true
 if [ -n "$found" ]; then
   echo "$found"
   exit 1
