@@ -58,7 +58,7 @@ if ! "$wine" reg query "$key" /v QuietUninstallString </dev/null | grep -q 'unin
   exit 1
 fi
 answer=$(timeout 120 "$wine" "$installed/kerbwise.exe" --version </dev/null 2>&1 | tr -d '\r')
-if ! grep -qxF "Kerbwise ${version%.*}" <<<"$answer"; then
+if ! grep -qxF "Kerbwise ${version}" <<<"$answer"; then
   echo "the installed program's --version says: $answer"
   exit 1
 fi
