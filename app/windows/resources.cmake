@@ -29,9 +29,9 @@ function(kerbwise_windows_resources target)
     target_link_options(${target} PRIVATE /MANIFEST:NO
                         /VERSION:${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   else()
-    # After CMake's own --major-image-version of the target's VERSION, 0.0 when unset, which
-    # stands among the link options: the last one given counts. VERSION itself would also name
-    # the program kerbwise.exe-1.0 and install it twice.
+    # Given as libraries, which the link line puts after CMake's own --major-image-version
+    # (0.0 for a target without a VERSION): the last one counts. VERSION would set it too, but
+    # would also name the program kerbwise.exe-1.0 and install it twice.
     target_link_libraries(${target} PRIVATE
                           -Wl,--major-image-version,${PROJECT_VERSION_MAJOR}
                           -Wl,--minor-image-version,${PROJECT_VERSION_MINOR})
