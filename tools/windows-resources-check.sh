@@ -2,9 +2,10 @@
 # Reads the header and the resources of kerbwise.exe or kerbwise-cli.exe back, as Windows would
 # find them, and fails unless the program carries the version information of
 # project(VERSION ...), its major and minor as the header's image version, and the manifest
-# Windows 10 and 11 read: long paths, the supported systems, UTF-8, the user's rights alone.
+# Windows 10 and 11 read: long paths, the supported systems, the user's rights alone.
 # kerbwise.exe, a window program, must carry the project's icon at every size drawn in ui/icons
-# too, and ask for PerMonitorV2 and common controls 6; kerbwise-cli.exe must be a console program.
+# too, and ask for PerMonitorV2, common controls 6 and UTF-8 as its code page; kerbwise-cli.exe
+# must be a console program.
 #   bash tools/windows-resources-check.sh EXE VERSION
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -99,9 +100,9 @@ else:
         return [e.text for e in root.iter() if e.tag.endswith("}" + tag)]
     def attributes(tag, key):
         return [e.get(key) for e in root.iter() if e.tag.endswith("}" + tag)]
-    wanted = [("longPathAware", "true"), ("activeCodePage", "UTF-8")]
+    wanted = [("longPathAware", "true")]
     if window:
-        wanted.append(("dpiAwareness", "PerMonitorV2"))
+        wanted += [("dpiAwareness", "PerMonitorV2"), ("activeCodePage", "UTF-8")]
     for tag, value in wanted:
         if texts(tag) != [value]:
             failures.append(f"its manifest's {tag} is not {value}")

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Uses the Windows programs as a person would, under Wine on an Xvfb display of its own: unpacks
-# the zip into an empty folder, checks its notices (tools/windows-notices.sh), and has both
-# programs answer --version there; then starts its kerbwise.exe and fails unless its window
-# titled "Kerbwise" shows within three minutes. Then, through Windows' own file dialog, loads a
-# track length and reads the FB values from files in a folder whose name goes beyond ASCII,
-# edits a value in the cell editor (which must draw the text typed), writes it into the track
-# object file and checks that file byte by byte, and closes the window. Pictures of the window
-# as it opened and after the write go beside the zip (windows-start.png,
-# windows-screenshot.png).
+# the zip into an empty folder, checks its notices (tools/windows-notices.sh), has both
+# programs answer --version there and kerbwise-cli.exe read a track length; then starts its
+# kerbwise.exe and fails unless its window titled "Kerbwise" shows within three minutes. Then,
+# through Windows' own file dialog, loads a track length and reads the FB values from files in
+# a folder whose name goes beyond ASCII, edits a value in the cell editor (which must draw the
+# text typed), writes it into the track object file and checks that file byte by byte, and
+# closes the window. Pictures of the window as it opened and after the write go beside the zip
+# (windows-start.png, windows-screenshot.png).
 # Given the installer, it then installs it with /S for the user of the Wine prefix, checks the
-# files, the Start-menu entry, the uninstaller's key and both programs' --version, uses the
+# files, the Start-menu entry and the uninstaller's key, tries both programs and uses the
 # installed kerbwise.exe in the same way, uninstalls it with /S and checks that no file, folder
 # or key of it is left.
 #   bash tools/windows-zip-check.sh ZIP VERSION [INSTALLER]
@@ -164,9 +164,11 @@ expect_write='import struct, sys
 before, now = (open(name, "rb").read() for name in sys.argv[1:])
 sys.exit(now != before[:64] + struct.pack("<i", 777 * 19685) + before[68:])'
 
-# Both programs of FOLDER answer --version with the full version, without a window.
-CheckVersions() {
-  local folder="$1" program answer expected
+# Both programs of FOLDER answer --version with the full version, without a window, and
+# kerbwise-cli.exe reads the track length of a file in the folder named beyond ASCII, given
+# its whole Windows path.
+CheckPrograms() {
+  local folder="$1" program answer expected track
   for program in kerbwise.exe kerbwise-cli.exe; do
     expected="Kerbwise ${version}"
     [ "$program" = kerbwise.exe ] || expected="kerbwise-cli ${version}"
@@ -176,7 +178,16 @@ CheckVersions() {
       exit 1
     fi
   done
-  echo "--- kerbwise.exe and kerbwise-cli.exe of $folder say version $version"
+  MakeTracks
+  track="Z:${tracks//\//\\}\\speedway.trk"
+  answer=$(timeout 120 "$wine" "$folder/kerbwise-cli.exe" length "$track" </dev/null 2>&1 |
+    tr -d '\r')
+  if [ "$answer" != 4830 ]; then
+    echo "$folder/kerbwise-cli.exe length says of $tracks/speedway.trk: $answer"
+    exit 1
+  fi
+  echo "--- kerbwise.exe and kerbwise-cli.exe of $folder say version $version;" \
+    "kerbwise-cli.exe read 4830 m from $tracks"
 }
 
 # Uses the kerbwise.exe of FOLDER through its window, on fresh tracks; the pictures' names end
@@ -265,7 +276,7 @@ UseWindow() {
   echo "--- the window closed and the program ended; pictures in $out"
 }
 
-CheckVersions "$unpacked/$name"
+CheckPrograms "$unpacked/$name"
 UseWindow "$unpacked/$name" ""
 [ -n "$installer" ] || exit 0
 
@@ -289,7 +300,7 @@ if ! "$wine" reg query "$key" /v QuietUninstallString </dev/null | grep -q 'unin
   exit 1
 fi
 echo "--- installed by /S for the user, with a Start-menu entry and an uninstaller's key"
-CheckVersions "$installed"
+CheckPrograms "$installed"
 UseWindow "$installed" -installed
 
 # The uninstaller runs from a copy of itself and returns at once: wait for what it removes.
