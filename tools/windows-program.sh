@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program for 64-bit Windows, made here on Debian 12: builds Qt for MinGW-w64 from Debian's
-# source once (tools/windows-qt.sh), then kerbwise.exe and every test with it
+# source once (tools/windows-qt.sh), then kerbwise.exe, kerbwise-cli.exe and every test
 # (windows-program preset, build/windows-program); runs the tests under Wine with no display;
 # makes build/windows-program/kerbwise-<version>-windows-x64.zip with kerbwise.exe and
 # kerbwise-cli.exe, and the installer kerbwise-<version>-windows-x64-setup.exe beside it
