@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The program for 64-bit Windows, made here on Debian 12: builds Qt for MinGW-w64 from Debian's
-# source once (tools/windows-qt.sh), then kerbwise.exe and every test with it
+# source once (tools/windows-qt.sh), then kerbwise.exe, kerbwise-cli.exe and every test
 # (windows-program preset, build/windows-program); runs the tests under Wine with no display;
-# makes build/windows-program/kerbwise-<version>-windows-x64.zip; then unpacks it and uses the
-# program from there under Wine on a display (tools/windows-zip-check.sh); then makes the
-# installer kerbwise-<version>-windows-x64-setup.exe beside it and tries it under Wine
-# (tools/windows-installer.sh).
+# makes build/windows-program/kerbwise-<version>-windows-x64.zip with kerbwise.exe and
+# kerbwise-cli.exe, and the installer kerbwise-<version>-windows-x64-setup.exe beside it
+# (tools/windows-installer.sh); then unpacks the zip and uses the programs from there under
+# Wine on a display, and once more installed by the installer (tools/windows-zip-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core python3 \
@@ -53,7 +53,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 test_seconds=$((SECONDS - qt_seconds - build_seconds))
 
-# The zip: the program, what it carries, and its instructions, with Windows' line ends.
+# The zip: the two programs, what they carry, and their instructions, with Windows' line ends.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
 qt_package=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 name="kerbwise-${version}-windows-x64"
@@ -63,8 +63,11 @@ if [ ! -f LICENSE ]; then
 fi
 rm -rf "${out:?}/$name" "$out/$name.zip"
 mkdir -p "$out/$name/Qt"
-x86_64-w64-mingw32-strip -o "$out/$name/kerbwise.exe" "$out/app/kerbwise.exe"
-bash tools/windows-resources-check.sh "$out/$name/kerbwise.exe" "$version"
+for built in app/kerbwise.exe cli/kerbwise-cli.exe; do
+  program=$(basename "$built")
+  x86_64-w64-mingw32-strip -o "$out/$name/$program" "$out/$built"
+  bash tools/windows-resources-check.sh "$out/$name/$program" "$version"
+done
 ToWindowsText() { sed 's/\r*$/\r/' "$1" >"$2"; }
 sed -e "s/@VERSION@/${version}/g" -e "s/@QT@/${qt_package%%+*}/g" \
   -e "s/@QT_PACKAGE@/${qt_package}/g" tools/windows-readme.txt >"$out/README.txt"
@@ -73,41 +76,29 @@ ToWindowsText LICENSE "$out/$name/LICENSE.txt"
 for text in LGPL-3.0-only.txt GPL-3.0-only.txt copyright; do
   ToWindowsText "build/windows-qt/install/licenses/$text" "$out/$name/Qt/${text%.txt}.txt"
 done
-# The licences of the program's other parts, from Debian's packages that hold them.
-mkdir -p "$out/$name/"{MinGW-w64,GCC,zlib,libpng,PCRE2}
+# The licences of the programs' other parts, from Debian's packages that hold them.
+mkdir -p "$out/$name/"{MinGW-w64,GCC,zlib,libpng,PCRE2,CLI11,nlohmann-json}
 ToWindowsText /usr/share/doc/mingw-w64-common/copyright "$out/$name/MinGW-w64/copyright.txt"
 ToWindowsText /usr/share/doc/gcc-mingw-w64-base/copyright "$out/$name/GCC/copyright.txt"
 ToWindowsText /usr/share/common-licenses/Apache-2.0 "$out/$name/GCC/Ryu-Apache-2.0.txt"
 ToWindowsText /usr/share/doc/zlib1g/copyright "$out/$name/zlib/copyright.txt"
 ToWindowsText /usr/share/doc/libpng16-16/copyright "$out/$name/libpng/copyright.txt"
 ToWindowsText /usr/share/doc/libpcre2-16-0/copyright "$out/$name/PCRE2/copyright.txt"
-# NOTICES.txt: each part of tools/windows-notices.txt that the program holds.
-held=$(strings -n 6 "$out/$name/kerbwise.exe")
-{
-  echo "Kerbwise ${version} for Windows: the third-party parts in kerbwise.exe"
-  echo
-  echo "Besides Kerbwise's own code (LICENSE.txt), kerbwise.exe holds these parts, each under"
-  echo "its own licence, whose text is in the file named beside it:"
-  echo
-  while IFS=$'\t' read -r part marker _ _ says; do
-    if grep -qF -- "$marker" <<<"$held"; then
-      echo "- $part"
-      fold -s -w 88 <<<"$says" | sed 's/ *$//; s/^/  /'
-      echo
-    fi
-  done < <(grep -v '^#' tools/windows-notices.txt)
-} >"$out/NOTICES.txt"
+ToWindowsText /usr/share/doc/libcli11-dev/copyright "$out/$name/CLI11/copyright.txt"
+ToWindowsText /usr/share/doc/nlohmann-json3-dev/copyright "$out/$name/nlohmann-json/copyright.txt"
+# NOTICES.txt: each part of tools/windows-notices.txt that a program holds.
+bash tools/windows-notices.sh write "$out/$name" "$version" >"$out/NOTICES.txt"
 ToWindowsText "$out/NOTICES.txt" "$out/$name/NOTICES.txt"
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
 
-# The unpacked zip, as a Windows user would start it.
-bash tools/windows-zip-check.sh "$out/$name.zip"
-check_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds))
+# The installer beside the zip.
+bash tools/windows-installer.sh "$out/$name" "$version" "$out/$name-setup.exe"
+installer_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds))
 
-# The installer beside the zip, installed and uninstalled under Wine.
-bash tools/windows-installer.sh "$out/$name" "$version" "$out/$name-setup.exe" "$out/wineprefix"
-installer_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds - check_seconds))
+# The unpacked zip, as a Windows user would start it, then the installed programs.
+bash tools/windows-zip-check.sh "$out/$name.zip" "$version" "$out/$name-setup.exe"
+check_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds - installer_seconds))
 echo "--- seconds: Qt ${qt_seconds} (with what was installed), program ${build_seconds}," \
-  "tests under Wine ${test_seconds}, zip and its check ${check_seconds}," \
-  "installer ${installer_seconds}"
+  "tests under Wine ${test_seconds}, zip and installer ${installer_seconds}," \
+  "their checks under Wine ${check_seconds}"

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Reads the resources of a kerbwise.exe back, as Windows would find them, and fails unless it
-# carries the project's icon at every size drawn in ui/icons, the version information of
-# project(VERSION ...), and the manifest Windows 10
-# and 11 read: PerMonitorV2, long paths, the supported systems, common controls 6, UTF-8.
+# Reads the header and the resources of kerbwise.exe or kerbwise-cli.exe back, as Windows would
+# find them, and fails unless the program carries the version information of
+# project(VERSION ...), its major and minor as the header's image version, and the manifest
+# Windows 10 and 11 read: long paths, the supported systems, the user's rights alone.
+# kerbwise.exe, a window program, must carry the project's icon at every size drawn in ui/icons
+# too, and ask for PerMonitorV2, common controls 6 and UTF-8 as its code page; kerbwise-cli.exe
+# must be a console program.
 #   bash tools/windows-resources-check.sh EXE VERSION
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe="$1"
 version="$2"
 IFS=. read -r major minor patch <<<"$version"
+program=$(basename "$exe")
+case "$program" in
+  kerbwise.exe) subsystem="Windows GUI" ;;
+  kerbwise-cli.exe) subsystem="Windows CUI" ;;
+  *)
+    echo "$exe: not a program of Kerbwise"
+    exit 1
+    ;;
+esac
+header=$(x86_64-w64-mingw32-objdump -p "$exe" | tr -s '\t' ' ')
+for field in "MajorImageVersion $major" "MinorImageVersion $minor" "Subsystem .*($subsystem)"; do
+  if ! grep -qx -- "$field" <<<"$header"; then
+    echo "$exe: its header has no \"$field\", but:"
+    grep -E '^(MajorImageVersion|MinorImageVersion|Subsystem)' <<<"$header"
+    exit 1
+  fi
+done
 if ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q ' \.rsrc '; then
   echo "$exe: it has no resources"
   exit 1
@@ -16,12 +36,15 @@ fi
 res=$(mktemp --suffix=.res)
 trap 'rm -f "$res"' EXIT
 x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res"
-python3 - "$res" "$major" "$minor" "$patch" ui/icons/kerbwise-{16,32,48,64,128,256}.png <<'PY'
+python3 - "$res" "$program" "$major" "$minor" "$patch" \
+  ui/icons/kerbwise-{16,32,48,64,128,256}.png <<'PY'
 import re, struct, sys
 import xml.etree.ElementTree as ET
 
-res, major, minor, patch = sys.argv[1], *map(int, sys.argv[2:5])
-drawn = [open(name, "rb").read() for name in sys.argv[5:]]
+res, program = sys.argv[1:3]
+major, minor, patch = map(int, sys.argv[3:6])
+drawn = [open(name, "rb").read() for name in sys.argv[6:]]
+window = program == "kerbwise.exe"
 data = open(res, "rb").read()
 
 def name_at(at):
@@ -43,11 +66,12 @@ while at < len(data):
     at = (at + header + size + 3) & ~3
 
 failures = []
-icons = sorted(body for _, body in resources.get(3, []))
-if icons != sorted(drawn):
-    failures.append(f"its icons are not the {len(drawn)} images drawn in ui/icons")
-if len(resources.get(14, [])) != 1:
-    failures.append("it has no single icon group")
+if window:
+    icons = sorted(body for _, body in resources.get(3, []))
+    if icons != sorted(drawn):
+        failures.append(f"its icons are not the {len(drawn)} images drawn in ui/icons")
+    if len(resources.get(14, [])) != 1:
+        failures.append("it has no single icon group")
 
 versions = resources.get(16, [])
 if len(versions) != 1:
@@ -60,10 +84,10 @@ else:
     if (file_ms, file_ls) != wanted or (product_ms, product_ls) != wanted:
         failures.append("its fixed version is not the project's")
     text = info.decode("utf-16-le", errors="replace")
-    for key, value in [("ProductName", "Kerbwise"), ("OriginalFilename", "kerbwise.exe"),
+    for key, value in [("ProductName", "Kerbwise"), ("OriginalFilename", program),
                        ("FileVersion", f"{major}.{minor}.{patch}"),
                        ("ProductVersion", f"{major}.{minor}.{patch}"),
-                       ("LegalCopyright", "Copyright"), ("FileDescription", "Kerbwise, ")]:
+                       ("LegalCopyright", "Copyright"), ("FileDescription", "Kerbwise")]:
         if not re.search(key + "\0+" + re.escape(value), text):
             failures.append(f"its version information lacks {key} {value}")
 
@@ -76,20 +100,24 @@ else:
         return [e.text for e in root.iter() if e.tag.endswith("}" + tag)]
     def attributes(tag, key):
         return [e.get(key) for e in root.iter() if e.tag.endswith("}" + tag)]
-    for tag, value in [("dpiAwareness", "PerMonitorV2"), ("longPathAware", "true"),
-                       ("activeCodePage", "UTF-8")]:
+    wanted = [("longPathAware", "true")]
+    if window:
+        wanted += [("dpiAwareness", "PerMonitorV2"), ("activeCodePage", "UTF-8")]
+    for tag, value in wanted:
         if texts(tag) != [value]:
             failures.append(f"its manifest's {tag} is not {value}")
     if attributes("supportedOS", "Id") != ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]:
         failures.append("its manifest names not Windows 10 and 11 as its systems")
-    if ("Microsoft.Windows.Common-Controls", "6.0.0.0") not in zip(
+    if window and ("Microsoft.Windows.Common-Controls", "6.0.0.0") not in zip(
             attributes("assemblyIdentity", "name"), attributes("assemblyIdentity", "version")):
         failures.append("its manifest asks not for common controls 6")
     if attributes("requestedExecutionLevel", "level") != ["asInvoker"]:
         failures.append("its manifest asks for more than the user's rights")
 
 for failure in failures:
-    print(f"kerbwise.exe: {failure}")
+    print(f"{program}: {failure}")
 sys.exit(1 if failures else 0)
 PY
-echo "--- $exe: the icon, version $version and the manifest"
+what="its manifest"
+[ "$program" = kerbwise.exe ] && what="its manifest and its icon"
+echo "--- $exe: version $version in its header and its resources, $what"

@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Uses the Windows program as a person would, under Wine on an Xvfb display of its own: unpacks
-# the zip into an empty folder and starts its kerbwise.exe; fails unless its window
-# titled "Kerbwise" shows within three minutes. Then, through Windows' own file dialog, loads a track
-# length and reads the FB values from files in a folder whose name goes beyond ASCII, edits a
-# value in the cell editor (which must draw the text typed), writes it into the track object
-# file and checks that file byte by byte, and closes the window. Pictures of the window as it opened
-# and after the write go beside the zip (windows-start.png, windows-screenshot.png).
-#   bash tools/windows-zip-check.sh ZIP
+# Uses the Windows programs as a person would, under Wine on an Xvfb display of its own: unpacks
+# the zip into an empty folder, checks its notices (tools/windows-notices.sh), has both
+# programs answer --version there and kerbwise-cli.exe read a track length; then starts its
+# kerbwise.exe and fails unless its window titled "Kerbwise" shows within three minutes. Then,
+# through Windows' own file dialog, loads a track length and reads the FB values from files in
+# a folder whose name goes beyond ASCII, edits a value in the cell editor (which must draw the
+# text typed), writes it into the track object file and checks that file byte by byte, and
+# closes the window. Pictures of the window as it opened and after the write go beside the zip
+# (windows-start.png, windows-screenshot.png).
+# Given the installer, it then installs it with /S for the user of the Wine prefix, checks the
+# files, the Start-menu entry and the uninstaller's key, tries both programs and uses the
+# installed kerbwise.exe in the same way, uninstalls it with /S and checks that no file, folder
+# or key of it is left.
+#   bash tools/windows-zip-check.sh ZIP VERSION [INSTALLER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 zip="$(realpath "$1")"
+version="$2"
+installer="${3:+$(realpath "$3")}"
 out="$(dirname "$zip")"
 name="$(basename "$zip" .zip)"
 bash tools/install-deps.sh wine64 xvfb xdotool imagemagick python3 binutils
 
 unpacked="$out/unpacked"
 tracks="$out/tracks/Pistes d'été"
-rm -rf "$unpacked" "$out/tracks"
-mkdir -p "$unpacked" "$tracks"
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
-bash tools/windows-notices-check.sh "$unpacked/$name"
+bash tools/windows-notices.sh check "$unpacked/$name"
 
+# Fresh tracks for each use of a program:
 # A track file of 4830 m and a track object file of 32 FB records, laid out by hand: the
 # magic, the marker 16, the count, four words a record (Forward1, Forward2, Back1, Back2) in
 # file units, 19685 to the metre.
-python3 - "$tracks" <<'EOF'
+MakeTracks() {
+  rm -rf "$out/tracks"
+  mkdir -p "$tracks"
+  python3 - "$tracks" <<'EOF'
 import struct, sys
 folder = sys.argv[1]
 with open(f"{folder}/speedway.trk", "wb") as f:
@@ -38,7 +50,8 @@ block = struct.pack(f"<ii{len(words)}i", 16, len(words), *words)
 with open(f"{folder}/speedway.3do", "wb") as f:
     f.write(b"4OD3" + bytes(36) + block + bytes(8))
 EOF
-cp "$tracks/speedway.3do" "$out/tracks/speedway.3do"
+  cp "$tracks/speedway.3do" "$out/tracks/speedway.3do"
+}
 
 # Wine's server must have been started with the display it is to use.
 exec 3>"$out/xvfb-display"
@@ -46,6 +59,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 source tools/wine.sh "$out/wineprefix"
+# The installer's Start-menu entry stays in the prefix: none reaches the host's desktop.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 trap 'StopWine; kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
   [ -s "$out/xvfb-display" ] && break
@@ -58,13 +73,6 @@ if [ ! -s "$out/xvfb-display" ]; then
 fi
 export DISPLAY=":$(cat "$out/xvfb-display")"
 StartWine
-
-# Started in the folder of the tracks, so that its file dialog opens there first and only the
-# files' own names are typed: xdotool types a character that the keyboard map lacks by mapping a
-# spare key to it for a moment, and on a loaded machine Wine may read the key after the map was
-# put back, so the "é" of the folder's name went missing.
-(cd "$tracks" && exec "$wine" "$unpacked/$name/kerbwise.exe" </dev/null >"$out/program.log" 2>&1) &
-program=$!
 
 # What the display shows, for a check that gives up: the titles of the visible windows and a
 # picture of the screen beside the zip (windows-failure.png).
@@ -139,26 +147,6 @@ ChooseInDialog() {
   ShowWhatIsThere
   return 1
 }
-
-window=$(WaitForWindow "Kerbwise" 180)
-sleep 2
-import -window "$window" "$out/windows-start.png"
-echo "--- the unpacked program's window is open"
-
-xdotool windowfocus "$window"
-sleep 1
-xdotool key Tab  # from the grid past the disabled read to "Get Track Length from .trk"
-ChooseInDialog "$tracks/speedway.trk" "Kerbwise speedway.trk"
-window=$(WaitForWindow "Kerbwise speedway.trk" 60)
-xdotool key shift+Tab  # "Read FB Values from 3DO"
-ChooseInDialog "$tracks/speedway.3do" "Kerbwise speedway.trk speedway.3do"
-window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 60)
-echo "--- track length and FB values read through the file dialog from $tracks"
-
-# Forward1 of the second record, at Wine's 96 dpi: the grid lies 9 pixels in, its columns are
-# 1000 twips (67 pixels) wide, its rows 16 pixels high. The cell editor, light blue, opens over
-# the cell.
-eval "$(xdotool getwindowgeometry --shell "$window")"
 # The editor's place in a picture of the window, or nothing while it is not drawn.
 EditorPlace() {
   import -window "$window" "$out/editor.png"
@@ -170,60 +158,162 @@ EditorPlace() {
 EditorColours() {
   convert "$out/editor.png" -crop "$1" +repage -format '%k' info:
 }
-xdotool mousemove $((X + 177)) $((Y + 49)) click 1
-editor=
-for _ in $(seq 60); do
-  sleep 1
-  editor=$(EditorPlace)
-  [ -n "$editor" ] && break
-done
-if [ -z "$editor" ]; then
-  echo "No cell editor within 60 s of the click" >&2
-  ShowWhatIsThere
-  exit 1
-fi
-xdotool type --delay 50 777
-colours=0
-for _ in $(seq 60); do
-  sleep 1
-  editor=$(EditorPlace)
-  [ -n "$editor" ] && colours=$(EditorColours "$editor")
-  [ "$colours" -gt 4 ] && break
-done
-if [ "$colours" -le 4 ]; then
-  echo "The cell editor (${editor:-gone}) shows no text: $colours colours" >&2
-  ShowWhatIsThere
-  exit 1
-fi
-xdotool key Return
-xdotool key Tab Tab Tab space  # from the grid to "Write FB Values to 3DO"
-# The file must be as it was but for Forward1 of the second record, at 48 + 16 (the marker
-# lies at 40): every other word is written back as it was stored.
-written=1
+# The track object file must be as it was but for Forward1 of the second record, at 48 + 16
+# (the marker lies at 40): every other word is written back as it was stored.
 expect_write='import struct, sys
 before, now = (open(name, "rb").read() for name in sys.argv[1:])
 sys.exit(now != before[:64] + struct.pack("<i", 777 * 19685) + before[68:])'
-for _ in $(seq 120); do
-  python3 -c "$expect_write" "$out/tracks/speedway.3do" "$tracks/speedway.3do" && written=0 && break
-  sleep 1
-done
-if [ "$written" != 0 ]; then
-  echo "speedway.3do does not hold 777 m in the second record and the rest as it was" >&2
-  ShowWhatIsThere
-  exit 1
-fi
-sleep 1
-import -window "$window" "$out/windows-screenshot.png"
-echo "--- 777 m written into the second record of speedway.3do"
 
-xdotool key alt+F4
-for _ in $(seq 120); do
-  kill -0 "$program" 2>/dev/null || break
+# Both programs of FOLDER answer --version with the full version, without a window, and
+# kerbwise-cli.exe reads the track length of a file in the folder named beyond ASCII, given
+# its whole Windows path.
+CheckPrograms() {
+  local folder="$1" program answer expected track
+  for program in kerbwise.exe kerbwise-cli.exe; do
+    expected="Kerbwise ${version}"
+    [ "$program" = kerbwise.exe ] || expected="kerbwise-cli ${version}"
+    answer=$(timeout 120 "$wine" "$folder/$program" --version </dev/null 2>&1 | tr -d '\r')
+    if [ "$answer" != "$expected" ]; then
+      echo "$folder/$program --version says: $answer"
+      exit 1
+    fi
+  done
+  MakeTracks
+  track="Z:${tracks//\//\\}\\speedway.trk"
+  answer=$(timeout 120 "$wine" "$folder/kerbwise-cli.exe" length "$track" </dev/null 2>&1 |
+    tr -d '\r')
+  if [ "$answer" != 4830 ]; then
+    echo "$folder/kerbwise-cli.exe length says of $tracks/speedway.trk: $answer"
+    exit 1
+  fi
+  echo "--- kerbwise.exe and kerbwise-cli.exe of $folder say version $version;" \
+    "kerbwise-cli.exe read 4830 m from $tracks"
+}
+
+# Uses the kerbwise.exe of FOLDER through its window, on fresh tracks; the pictures' names end
+# in SUFFIX.
+UseWindow() {
+  local folder="$1" suffix="$2"
+  MakeTracks
+  # Started in the folder of the tracks, so that its file dialog opens there first and only the
+  # files' own names are typed: xdotool types a character that the keyboard map lacks by
+  # mapping a spare key to it for a moment, and on a loaded machine Wine may read the key after
+  # the map was put back, so the "é" of the folder's name went missing.
+  (cd "$tracks" && exec "$wine" "$folder/kerbwise.exe" </dev/null >"$out/program.log" 2>&1) &
+  program=$!
+
+  window=$(WaitForWindow "Kerbwise" 180)
+  sleep 2
+  import -window "$window" "$out/windows-start${suffix}.png"
+  echo "--- the window of $folder/kerbwise.exe is open"
+
+  xdotool windowfocus "$window"
   sleep 1
-done
-if kill -0 "$program" 2>/dev/null; then
-  echo "The program did not end when its window was closed"
+  xdotool key Tab  # from the grid past the disabled read to "Get Track Length from .trk"
+  ChooseInDialog "$tracks/speedway.trk" "Kerbwise speedway.trk"
+  window=$(WaitForWindow "Kerbwise speedway.trk" 60)
+  xdotool key shift+Tab  # "Read FB Values from 3DO"
+  ChooseInDialog "$tracks/speedway.3do" "Kerbwise speedway.trk speedway.3do"
+  window=$(WaitForWindow "Kerbwise speedway.trk speedway.3do" 60)
+  echo "--- track length and FB values read through the file dialog from $tracks"
+
+  # Forward1 of the second record, at Wine's 96 dpi: the grid lies 9 pixels in, its columns
+  # are 1000 twips (67 pixels) wide, its rows 16 pixels high. The cell editor, light blue, opens
+  # over the cell.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 177)) $((Y + 49)) click 1
+  editor=
+  for _ in $(seq 60); do
+    sleep 1
+    editor=$(EditorPlace)
+    [ -n "$editor" ] && break
+  done
+  if [ -z "$editor" ]; then
+    echo "No cell editor within 60 s of the click" >&2
+    ShowWhatIsThere
+    exit 1
+  fi
+  xdotool type --delay 50 777
+  colours=0
+  for _ in $(seq 60); do
+    sleep 1
+    editor=$(EditorPlace)
+    [ -n "$editor" ] && colours=$(EditorColours "$editor")
+    [ "$colours" -gt 4 ] && break
+  done
+  if [ "$colours" -le 4 ]; then
+    echo "The cell editor (${editor:-gone}) shows no text: $colours colours" >&2
+    ShowWhatIsThere
+    exit 1
+  fi
+  xdotool key Return
+  xdotool key Tab Tab Tab space  # from the grid to "Write FB Values to 3DO"
+  written=1
+  for _ in $(seq 120); do
+    python3 -c "$expect_write" "$out/tracks/speedway.3do" "$tracks/speedway.3do" &&
+      written=0 && break
+    sleep 1
+  done
+  if [ "$written" != 0 ]; then
+    echo "speedway.3do does not hold 777 m in the second record and the rest as it was" >&2
+    ShowWhatIsThere
+    exit 1
+  fi
+  sleep 1
+  import -window "$window" "$out/windows-screenshot${suffix}.png"
+  echo "--- 777 m written into the second record of speedway.3do"
+
+  xdotool key alt+F4
+  for _ in $(seq 120); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "The program did not end when its window was closed"
+    exit 1
+  fi
+  wait "$program"
+  echo "--- the window closed and the program ended; pictures in $out"
+}
+
+CheckPrograms "$unpacked/$name"
+UseWindow "$unpacked/$name" ""
+[ -n "$installer" ] || exit 0
+
+# The installer, for the user of the Wine prefix, and what it leaves behind when uninstalled.
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kerbwise'
+users="$WINEPREFIX/drive_c/users"
+timeout 300 "$wine" "$installer" /S </dev/null
+installed=$(find "$users" -path '*/AppData/Local/Programs/Kerbwise' -type d)
+if [ -z "$installed" ] || [ ! -f "$installed/uninstall.exe" ] ||
+  ! diff -r "$unpacked/$name" "$installed" --exclude=uninstall.exe >/dev/null; then
+  echo "the installer did not put the zip's files and an uninstaller into the user's programs"
+  find "$users" -path '*Programs*' | head -40
   exit 1
 fi
-wait "$program"
-echo "--- the window closed and the program ended; pictures in $out"
+if [ -z "$(find "$users" -name Kerbwise.lnk -path '*Start Menu/Programs/*')" ]; then
+  echo "the installer made no Start-menu entry"
+  exit 1
+fi
+if ! "$wine" reg query "$key" /v QuietUninstallString </dev/null | grep -q 'uninstall.exe" /S'; then
+  echo "the installer wrote no uninstaller's key $key"
+  exit 1
+fi
+echo "--- installed by /S for the user, with a Start-menu entry and an uninstaller's key"
+CheckPrograms "$installed"
+UseWindow "$installed" -installed
+
+# The uninstaller runs from a copy of itself and returns at once: wait for what it removes.
+timeout 300 "$wine" "$installed/uninstall.exe" /S </dev/null
+for _ in $(seq 120); do
+  [ ! -e "$installed" ] && break
+  sleep 0.5
+done
+left=$(find "$users" -path '*Kerbwise*')
+if [ -n "$left" ] || "$wine" reg query "$key" </dev/null >/dev/null 2>&1; then
+  echo "the uninstaller left behind:"
+  echo "$left"
+  "$wine" reg query "$key" </dev/null || true
+  exit 1
+fi
+echo "--- uninstalled by /S: no file, folder or key of it left"

@@ -10,6 +10,10 @@ wineserver=/usr/lib/wine/wineserver
 # Wine's own services: a program that starts while a short-lived server is shutting down fails
 # to connect to it, and the first one of a run would otherwise start the services itself.
 StartWine() {
+  # A server left by an earlier run of the prefix, or one still ending, holds the prefix's
+  # lock: the persistent one would not start ("wineserver -p" gives up with status 2).
+  "$wineserver" -k 2>/dev/null || true
+  timeout 120 "$wineserver" -w
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix ${WINEPREFIX} (about 15 seconds)"
     timeout 300 "$wine" wineboot --init </dev/null

@@ -15,11 +15,11 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 if(WINDOWS)
-  # A build for Windows: the program is all there is, with its icon inside it; a Windows desktop
-  # reads no menu entry file.
+  # A build for Windows: the two programs are all there is, with their resources inside them; a
+  # Windows desktop reads no menu entry file.
   file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
-  if(NOT installed STREQUAL "bin/kerbwise.exe")
-    message(FATAL_ERROR "installed ${installed}, not only bin/kerbwise.exe")
+  if(NOT installed STREQUAL "bin/kerbwise-cli.exe;bin/kerbwise.exe")
+    message(FATAL_ERROR "installed ${installed}, not only bin/kerbwise.exe and bin/kerbwise-cli.exe")
   endif()
   file(REMOVE_RECURSE "${PREFIX}")
   message(STATUS "installed: ${installed}")
