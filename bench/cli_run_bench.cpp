@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
   const std::string exported = SavedOutput({program, "export", object, "-"}, "exported.fb");
   const std::string into = (kFolder / "out.fb").string();
 
+  // The program's start and exit alone, with nothing read.
+  Measure(benchmark::RegisterBenchmark("version", RunOf,
+                                       std::vector<std::string>{program, "--version"}));
   Measure(benchmark::RegisterBenchmark("show", RunOf,
                                        std::vector<std::string>{program, "show", object}));
   Measure(

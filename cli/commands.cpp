@@ -121,7 +121,7 @@ void SetValue(FbTable& table, int row, int column, std::string text, std::vector
 }  // namespace
 
 int LengthCommand(const std::filesystem::path& track) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status loaded = workspace.LoadTrackLength(track);
   if (!loaded.ok()) return Refuse(loaded.failure());
   return Print(IntegerText(workspace.TrackLengthMetres()) + "\n");
@@ -129,7 +129,7 @@ int LengthCommand(const std::filesystem::path& track) {
 
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
@@ -142,7 +142,7 @@ int ShowCommand(const std::filesystem::path& object,
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
@@ -155,7 +155,7 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
                  const std::optional<std::filesystem::path>& track, bool dryRun) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   const Result<std::string> text = ReadValuesText(values);
@@ -220,7 +220,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
     named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
   }
 
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;

@@ -17,6 +17,7 @@ std::int64_t WholeNumber(const FbTable& table, int row, int column) {
 
 std::string SeparatedTableText(const FbTable& table, bool withStart, char separator) {
   std::string text;
+  text.reserve(static_cast<std::size_t>(table.RowCount()) * 40);  // a record's line, about
   for (int row = kHeaderRow; row < table.RowCount(); ++row) {
     for (int column = 0; column < kFbColumnCount; ++column) {
       if (column == kStartColumn && !withStart) continue;

@@ -13,7 +13,7 @@
 
 namespace kerbwise {
 
-FbWorkspace::FbWorkspace(FileAccess& files) : files_(files) {}
+FbWorkspace::FbWorkspace(FileAccess& files, int rowCount) : files_(files), table_(rowCount) {}
 
 Failure FbWorkspace::CellOfWord(Failure failure) const {
   const auto value =
@@ -39,23 +39,25 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
 
   // A found block always holds a whole, positive number of records.
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
-  table_.SetRowCount(kFirstRecordRow + records);
+  // A table of its own, rather than the old one grown: no rows moved, no memory touched twice.
+  FbTable table(kFirstRecordRow + records);
   const auto metresPerRecord =
       static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
   std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
     const int row = kFirstRecordRow + k;
-    table_.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
-    table_.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
+    table.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
+    table.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
     start += metresPerRecord;
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const std::int32_t word =
           block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
-      table_.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
+      table.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
     }
   }
-  readWords_ = block.value().words;
-  stored_ = block.value();
+  table_ = std::move(table);
+  stored_ = std::move(block.value());
+  readWords_ = stored_->words;
   unfinishedWrite_ = false;
   return FbRead{.recordCount = records,
                 .completedInterruptedWrite = journal.value() == JournalOutcome::CompletedWrite};

@@ -25,9 +25,12 @@ struct FbRead {
 // changes nothing.
 class FbWorkspace {
  public:
+  // The rows of the table before any read: the window's empty grid.
   static constexpr int kInitialRowCount = 1000;
 
-  explicit FbWorkspace(FileAccess& files = SystemFileAccess());
+  // `rowCount` is the table's rows before the first read; a program without a grid has no use
+  // for empty ones.
+  explicit FbWorkspace(FileAccess& files = SystemFileAccess(), int rowCount = kInitialRowCount);
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
@@ -61,7 +64,7 @@ class FbWorkspace {
   Failure CellOfWord(Failure failure) const;
 
   FileAccess& files_;
-  FbTable table_{kInitialRowCount};
+  FbTable table_;
   std::int32_t TrackLengthMetres_ = 0;
   // The block as the file holds it after the last successful read or write.
   std::optional<FbBlock> stored_;
