@@ -94,10 +94,13 @@ struct Change {
   std::string before;
 };
 
-// Writes the table into the file, or, with `dryRun`, prints the changes and writes nothing.
+// Writes the table into the file, or, with `dryRun`, makes the write's checks, refusing what
+// the write would refuse, prints the changes and writes nothing.
 int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
                  const std::vector<Change>& changes, bool dryRun) {
   if (dryRun) {
+    const Status checked = workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
+    if (!checked.ok()) return Refuse(checked.failure());
     std::string text;
     for (const Change& change : changes) {
       text += workspace.Table().Cell(change.row, kRecordNumberColumn) + '\t' +

@@ -63,7 +63,8 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
                 .completedInterruptedWrite = journal.value() == JournalOutcome::CompletedWrite};
 }
 
-Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress) {
+Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress,
+                            FbWriteMode mode) {
   if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
@@ -88,11 +89,11 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
       words[index] = *units;
     }
   }
-  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress});
-  // A write stopped before it began leaves everything as it was.
+  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress}, mode);
+  // A write stopped before it began leaves everything as it was, as the checks alone do.
   if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {
-    stored_->words = std::move(words);
+    if (mode == FbWriteMode::Write) stored_->words = std::move(words);
   } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {
     // After a write that broke off, the file is expected to differ from what was stored.
     return Failure{.kind = FailureKind::WriteUnfinished, .path = path};
@@ -100,7 +101,9 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
              written.failure().kind == FailureKind::FalseFbCount) {
     written = CellOfWord(written.failure());
   }
-  unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
+  if (mode == FbWriteMode::Write) {
+    unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
+  }
   return written;
 }
 

@@ -9,6 +9,7 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
+#include "trackfiles/fb_write.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -48,8 +49,11 @@ class FbWorkspace {
   // read must find it there again: FalseFbMarker or FalseFbCount name the cell whose value
   // would make the read find another block nearer the end of the file. No earlier write's
   // journal may be in the way (JournalInTheWay). Cancelled, with nothing written, when
-  // `progress` stops the scan. NoFbBlock before any read. The table is never changed.
-  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
+  // `progress` stops the scan. NoFbBlock before any read. The table is never changed. With
+  // FbWriteMode::ChecksOnly it makes the same checks, refuses what the write would refuse in
+  // the same way, and writes nothing and changes nothing (see FbWriteMode).
+  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr,
+                 FbWriteMode mode = FbWriteMode::Write);
 
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }

@@ -2,6 +2,8 @@
 // output through pipes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,28 @@ TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
 
+// A file that cannot be opened for writing is refused by the dry run as by the write.
+TEST_F(CliTest, DryRunRefusesAFileTheWriteCannotOpen) {
+  std::filesystem::permissions(At("t.3do"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  if (std::FILE* file = std::fopen(At("t.3do").string().c_str(), "r+b")) {
+    std::fclose(file);
+    GTEST_SKIP() << "this user may write a read-only file";
+  }
+  const std::string table = Replaced(kShownTsv, "-43", "7");
+  const ProgramRun written = Run({"write", "t.3do", "-"}, table);
+  const ProgramRun dry = Run({"write", "t.3do", "-", "--dry-run"}, table);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_NE(written.err, "");
+  EXPECT_EQ(dry.status, written.status);
+  EXPECT_EQ(dry.err, written.err);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+}
+
 struct SetCase {
   std::vector<std::string> changes;
   std::vector<std::pair<int, double>> words;  // index in the record area, new metres
@@ -268,6 +292,8 @@ struct RefusalCase {
   std::string message;  // after "kerbwise-cli: ", {dir} for the folder; for CLI11's words, empty
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
 class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase> {
  protected:
   void SetUp() override {
@@ -277,25 +303,37 @@ class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase
     // them a block of one record, nearer the end than the real one.
     dir_.Write("plant.3do", ObjectFile({0, 4, 0, 0}));
   }
+
+  void ExpectRefused(const std::vector<std::string>& arguments) const {
+    const ProgramRun run = Run(arguments, GetParam().in);
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_EQ(run.out, "");
+    if (GetParam().message.empty()) {
+      EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
+      EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
+    } else {
+      std::string message = GetParam().message;
+      if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
+        message.replace(dir, 5, dir_.Path().string());
+      }
+      EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
+    }
+    EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+    EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
+  }
 };
 
-TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) {
-  const ProgramRun run = Run(GetParam().arguments, GetParam().in);
-  EXPECT_EQ(run.status, GetParam().status);
-  EXPECT_EQ(run.out, "");
-  if (GetParam().message.empty()) {
-    EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
-  } else {
-    std::string message = GetParam().message;
-    if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
-      message.replace(dir, 5, dir_.Path().string());
-    }
-    EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
-  }
-  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
-  EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
-  EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) { ExpectRefused(GetParam().arguments); }
+
+// A dry run refuses what the write would refuse, in the same words and with the same status.
+class DryRunRefusal : public Refusal {};
+
+TEST_P(DryRunRefusal, RefusesAsTheWriteDoes) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.emplace_back("--dry-run");
+  ExpectRefused(arguments);
 }
 
 Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) {
@@ -317,6 +355,37 @@ std::string TableMessage(const std::string& table, const std::string& place,
 }
 
 const std::string kNoTable = "the table is empty, but the file holds 3 records";
+
+// The refusals of the write's checks and the table's, which a dry run makes too.
+const std::vector<RefusalCase> kWriteRefusals{
+    RefusalCase{"ValueOutOfRange",
+                {"set", "t.3do", "2", "Back2", "200000"},
+                "",
+                1,
+                FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
+    RefusalCase{
+        "ValueOutOfRangeInATable",
+        {"write", "t.3do", "-"},
+        Replaced(kShownTsv, "-43", "-1000000"),
+        1,
+        FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
+    RefusalCase{
+        "ValuePlantingABlock",
+        {"set", "plant.3do", "1", "forward1", "0.0008128"},
+        "",
+        1,
+        FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
+    RefusalCase{"CellNotANumber",
+                {"write", "t.3do", "-"},
+                Replaced(kShownTsv, "31", "3l"),
+                1,
+                TableMessage("on standard input", "line 3, column 3",
+                             "the Back1 value \"3l\" is not a number")}};
+
+INSTANTIATE_TEST_SUITE_P(WriteChecks, Refusal, ::testing::ValuesIn(kWriteRefusals),
+                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(WriteChecks, DryRunRefusal, ::testing::ValuesIn(kWriteRefusals),
+                         [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Refusal,
@@ -348,18 +417,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     1,
                     FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
-        RefusalCase{
-            "ValueOutOfRange",
-            {"set", "t.3do", "2", "Back2", "200000"},
-            "",
-            1,
-            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
-        RefusalCase{
-            "ValueOutOfRangeInATable",
-            {"write", "t.3do", "-"},
-            Replaced(kShownTsv, "-43", "-1000000"),
-            1,
-            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
         // Numbers are read strictly: a lenient reading would take "1" of "1e9".
         RefusalCase{"ExponentInATable",
                     {"write", "t.3do", "-"},
@@ -367,12 +424,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     TableMessage("on standard input", "line 4, column 5",
                                  "the Back2 value \"1e9\" is not a number")},
-        RefusalCase{
-            "ValuePlantingABlock",
-            {"set", "plant.3do", "1", "forward1", "0.0008128"},
-            "",
-            1,
-            FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
         RefusalCase{
             "NoSuchFolderToExportTo",
             {"export", "t.3do", "none/out.fb"},
@@ -408,12 +459,6 @@ INSTANTIATE_TEST_SUITE_P(
             TableMessage("on standard input", "line 5",
                          "the file holds 3 records, so this row, for a record 4, is one too "
                          "many")},
-        RefusalCase{"CellNotANumber",
-                    {"write", "t.3do", "-"},
-                    Replaced(kShownTsv, "31", "3l"),
-                    1,
-                    TableMessage("on standard input", "line 3, column 3",
-                                 "the Back1 value \"3l\" is not a number")},
         RefusalCase{"EmptyCell",
                     {"write", "t.3do", "-"},
                     Replaced(kFbText, "-042.0", ""),
