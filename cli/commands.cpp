@@ -127,7 +127,11 @@ int LengthCommand(const std::filesystem::path& track) {
   FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status loaded = workspace.LoadTrackLength(track);
   if (!loaded.ok()) return Refuse(loaded.failure());
-  return Print(IntegerText(workspace.TrackLengthMetres()) + "\n");
+  // The window's label shows the number text of the length and " Meters": the same number
+  // here, without the blank that stands where a minus sign would, which a script would trip on.
+  std::string metres = NumberText(workspace.TrackLengthMetres());
+  if (metres.starts_with(' ')) metres.erase(0, 1);
+  return Print(metres + "\n");
 }
 
 int ShowCommand(const std::filesystem::path& object,

@@ -49,6 +49,18 @@ constexpr std::string_view kFbText =
     "011.0 031.0 021.0 -042.0 \r\n"
     "012.0 032.0 022.0 -043.0 \r\n";
 
+// A message on standard error as the system ends its lines: standard output carries tables and
+// FB text byte for byte, standard error text for people, which Windows ends with "\r\n".
+std::string ErrorText(std::string_view text) {
+#ifdef _WIN32
+  std::string lines;
+  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+#else
+  return std::string(text);
+#endif
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
 }
 )"},
         OutputCase{{"--version"}, "kerbwise-cli " KERBWISE_VERSION "\n"}));
+
+// The number of the window's label, " 250 Meters" for 250 metres, without the label's blank.
+struct LengthCase {
+  std::int32_t units;
+  std::string_view out;
+};
+
+class Length : public CliTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(Length, PrintsTheNumberOfTheWindowsLabel) {
+  dir_.Write("l.trk", TrackFile(GetParam().units).bytes);
+  const ProgramRun run = Run({"length", "l.trk"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Length,
+                         ::testing::Values(LengthCase{250 * kFileUnitsPerMetre, "250\n"},
+                                           LengthCase{0, "0\n"},
+                                           LengthCase{-7 * kFileUnitsPerMetre, "-7\n"},
+                                           LengthCase{109000 * kFileUnitsPerMetre, "109000\n"}));
 
 // A table written back as it was read keeps every word, parts of metres and all; a changed
 // value changes its word alone.
@@ -213,6 +247,22 @@ TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
 
+// Arguments reach the program as they were given, blanks, quotes and backslashes and all (on
+// Windows they go through one command line, quoted by its rules).
+TEST_F(CliTest, ArgumentsReachTheProgramAsGiven) {
+  dir_.Write("my track.3do", ObjectFile());
+  const ProgramRun shown = Run({"show", "my track.3do"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, kShownTsv);
+  for (const std::string value : {"", "a \"b\" c", "\\\"x\\", "tab\there\\"}) {
+    const ProgramRun run = Run({"set", "t.3do", "1", "Back1", value});
+    EXPECT_EQ(run.status, 2) << value;
+    EXPECT_EQ(run.err, ErrorText("kerbwise-cli: The value \"" + value +
+                                 "\" for Back1 of record 1 is not a number.\n"))
+        << value;
+  }
+}
+
 // A file that cannot be opened for writing is refused by the dry run as by the write.
 TEST_F(CliTest, DryRunRefusesAFileTheWriteCannotOpen) {
   std::filesystem::permissions(At("t.3do"),
@@ -278,7 +328,7 @@ TEST_F(CliTest, AReadThatCompletesACutShortWriteSaysSo) {
   const ProgramRun run = Run({"show", "t.3do"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Replaced(kShownTsv, "1\t10", "1\t50"));
-  EXPECT_EQ(run.err, "kerbwise-cli: " + CompletedWriteMessage("t.3do") + "\n");
+  EXPECT_EQ(run.err, ErrorText("kerbwise-cli: " + CompletedWriteMessage("t.3do") + "\n"));
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
   EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
 }
@@ -310,13 +360,14 @@ class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase
     EXPECT_EQ(run.out, "");
     if (GetParam().message.empty()) {
       EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
-      EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
+      EXPECT_TRUE(run.err.ends_with(ErrorText("\nRun 'kerbwise-cli --help' for the commands.\n")))
+          << run.err;
     } else {
       std::string message = GetParam().message;
       if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
         message.replace(dir, 5, dir_.Path().string());
       }
-      EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
+      EXPECT_EQ(run.err, ErrorText("kerbwise-cli: " + message + "\n"));
     }
     EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
     EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
@@ -353,6 +404,14 @@ std::string TableMessage(const std::string& table, const std::string& place,
          ".\n\nNothing was written and the file \"t.3do\" was not changed. Correct the table, "
          "then write again.";
 }
+
+// The folder that a save into "none/out.fb" misses: POSIX systems name it from the root, Windows
+// as the path gives it.
+#ifdef _WIN32
+constexpr const char* kMissingFolder = "none";
+#else
+constexpr const char* kMissingFolder = "{dir}/none";
+#endif
 
 const std::string kNoTable = "the table is empty, but the file holds 3 records";
 
@@ -432,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
             FailureMessage({.kind = FailureKind::CannotExport,
                             .path = "none/out.fb",
                             .error = std::make_error_code(std::errc::no_such_file_or_directory),
-                            .along = "{dir}/none"})},
+                            .along = kMissingFolder})},
         RefusalCase{"NoSuchTable",
                     {"write", "t.3do", "none.tsv"},
                     "",
