@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{{"show", "--track=t.trk", "--format=csv", "--", "t.3do"}, kShownCsvWithStart},
         // A negative value is a value, not an option.
         OutputCase{{"set", "t.3do", "2", "back2", "-5", "--dry-run"}, "2\tBack2\t-42\t-5\n"},
+        OutputCase{{"set", "t.3do", "--dry-run", "--", "1", "Forward1", "-3"},
+                   "1\tForward1\t10\t-3\n"},
         OutputCase{{"show", "t.3do", "--format", "fb"}, kFbText},
         OutputCase{{"export", "t.3do", "-"}, kFbText},
         OutputCase{{"show", "t.3do", "--format", "json", "--track", "t.trk"},
@@ -311,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, SetValues,
                                            SetCase{{"3", "forward2", "-7.5", "2", "BACK1", "0"},
                                                    {{9, -7.5}, {6, 0}}},
                                            SetCase{{"2", "back2", "+3."}, {{7, 3}}},
+                                           // After "--" a negative value is a value too.
+                                           SetCase{{"--", "1", "Forward1", "-3"}, {{0, -3}}},
                                            // The text the read showed keeps the stored word.
                                            SetCase{{"1", "Forward1", "10"}, {}}));
 
@@ -575,6 +579,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownOption", {"show", "t.3do", "--colour"}, "", 2, ""},
         RefusalCase{"UnknownFormat", {"show", "t.3do", "--format", "xml"}, "", 2, ""},
         RefusalCase{"MissingFile", {"export", "t.3do"}, "", 2, ""},
+        // "--" ends the options once: a second one, between the changes, is no change.
+        RefusalCase{"EndOfOptionsBetweenChanges",
+                    {"set", "t.3do", "1", "Back1", "5", "--", "2", "Back1", "-5"},
+                    "",
+                    2,
+                    ""},
         RefusalCase{
             "OptionAfterTheEndOfOptions", {"show", "--", "t.3do", "--format=csv"}, "", 2, ""}),
     [](const auto& test) { return test.param.name; });
