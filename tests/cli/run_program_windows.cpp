@@ -10,8 +10,8 @@ namespace {
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
@@ -86,8 +86,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   startup.hStdError = error.write;
   PROCESS_INFORMATION child{};
   const std::wstring directory = Wide(folder);
-  const bool started = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, directory.c_str(), &startup, &child) != 0;
+  const bool started = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      directory.c_str(), &startup, &child) != 0;
   // The child holds its own ends now; closing ours lets each pipe end when the child's does.
   for (HANDLE end : {input.read, output.write, error.write}) CloseHandle(end);
   if (!started) {
@@ -101,9 +101,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   std::thread feeder([&] {
     std::size_t sent = 0;
     DWORD put = 0;
-    while (sent < in.size() &&
-           WriteFile(input.write, in.data() + sent, static_cast<DWORD>(in.size() - sent), &put,
-                     nullptr)) {
+    while (sent < in.size() && WriteFile(input.write, in.data() + sent,
+                                         static_cast<DWORD>(in.size() - sent), &put, nullptr)) {
       sent += put;
     }
     CloseHandle(input.write);
