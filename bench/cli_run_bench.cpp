@@ -1,16 +1,16 @@
 // The whole run of kerbwise-cli, process start to exit, on a track object file of 2048 records
 // (the largest FB block): `show` and `export` to standard output, read to its end through a
-// pipe, against `cat` of a file holding the same bytes. A last line gives each ratio; the
-// export into a file is shown beside them, with the flushes of its safe save.
+// pipe, against `cat` of a file holding the same bytes, run in turn; the counter "ratio" is
+// the program's time over cat's. The start alone (--version) and the export into a file, with
+// the flushes of its safe save, are shown beside them.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,10 +79,6 @@ std::string SavedOutput(const std::vector<std::string>& arguments, const std::st
 }
 
 void RunOf(benchmark::State& state, const std::vector<std::string>& arguments) {
-  if (arguments.back().empty()) {
-    state.SkipWithError("the program's output for cat could not be made");
-    return;
-  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto text = Run(arguments);
@@ -95,27 +91,38 @@ void RunOf(benchmark::State& state, const std::vector<std::string>& arguments) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-// Keeps each benchmark's time per run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The name without its "/real_time".
-    for (const Run& run : runs) {
-      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+// The program and cat of a file holding what it prints, in turn, one of each per iteration, so
+// that a change in the machine's load weighs on both alike. Each run's output must be the
+// other's; the counters give each one's time per run, by the clock, and their ratio.
+void AgainstCat(benchmark::State& state, const std::vector<std::string>& arguments,
+                const std::string& saved) {
+  if (saved.empty()) {
+    state.SkipWithError("the program's output for cat could not be made");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration program{};
+  Clock::duration cat{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const auto text = Run(arguments);
+    const auto between = Clock::now();
+    const auto catText = Run({"/bin/cat", saved});
+    cat += Clock::now() - between;
+    program += between - start;
+    if (!text || !catText || *text != *catText) {
+      state.SkipWithError("the program failed, or printed other bytes than cat");
+      return;
     }
-    ConsoleReporter::ReportRuns(runs);
   }
-  void Ratio(const std::string& program, const std::string& cat) const {
-    if (!times_.contains(program) || !times_.contains(cat) || times_.at(cat) <= 0) return;
-    std::printf("%s / %s: %.2f\n", program.c_str(), cat.c_str(),
-                times_.at(program) / times_.at(cat));
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+  const auto milliseconds = [&](Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["program_ms"] = milliseconds(program);
+  state.counters["cat_ms"] = milliseconds(cat);
+  state.counters["ratio"] = std::chrono::duration<double>(program) / cat;
+}
 
 // Process start to exit, by the clock: the child's time is not the parent's CPU time.
 void Measure(benchmark::internal::Benchmark* benchmark) {
@@ -128,26 +135,23 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(kFolder);
   const std::string object = ObjectFile();
   const std::string program = KERBWISE_CLI_PROGRAM;
-  const std::string shown = SavedOutput({program, "show", object}, "shown.tsv");
-  const std::string exported = SavedOutput({program, "export", object, "-"}, "exported.fb");
+  const std::vector<std::string> show{program, "show", object};
+  const std::vector<std::string> exportOut{program, "export", object, "-"};
+  const std::string shown = SavedOutput(show, "shown.tsv");
+  const std::string exported = SavedOutput(exportOut, "exported.fb");
   const std::string into = (kFolder / "out.fb").string();
 
-  Measure(benchmark::RegisterBenchmark("show", RunOf,
-                                       std::vector<std::string>{program, "show", object}));
+  // The program's start and exit alone, with nothing read.
+  Measure(benchmark::RegisterBenchmark("version", RunOf,
+                                       std::vector<std::string>{program, "--version"}));
+  Measure(benchmark::RegisterBenchmark("show_against_cat", AgainstCat, show, shown));
   Measure(
-      benchmark::RegisterBenchmark("cat_show", RunOf, std::vector<std::string>{"/bin/cat", shown}));
-  Measure(benchmark::RegisterBenchmark("export_stdout", RunOf,
-                                       std::vector<std::string>{program, "export", object, "-"}));
-  Measure(benchmark::RegisterBenchmark("cat_export", RunOf,
-                                       std::vector<std::string>{"/bin/cat", exported}));
+      benchmark::RegisterBenchmark("export_stdout_against_cat", AgainstCat, exportOut, exported));
   Measure(benchmark::RegisterBenchmark("export_file", RunOf,
                                        std::vector<std::string>{program, "export", object, into}));
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);  // no colours
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("show", "cat_show");
-  reporter.Ratio("export_stdout", "cat_export");
-  reporter.Ratio("export_file", "cat_export");
   benchmark::Shutdown();
   std::filesystem::remove_all(kFolder);
   return 0;

@@ -94,10 +94,13 @@ struct Change {
   std::string before;
 };
 
-// Writes the table into the file, or, with `dryRun`, prints the changes and writes nothing.
+// Writes the table into the file, or, with `dryRun`, makes the write's checks, refusing what
+// the write would refuse, prints the changes and writes nothing.
 int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
                  const std::vector<Change>& changes, bool dryRun) {
   if (dryRun) {
+    const Status checked = workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
+    if (!checked.ok()) return Refuse(checked.failure());
     std::string text;
     for (const Change& change : changes) {
       text += workspace.Table().Cell(change.row, kRecordNumberColumn) + '\t' +
@@ -121,15 +124,19 @@ void SetValue(FbTable& table, int row, int column, std::string text, std::vector
 }  // namespace
 
 int LengthCommand(const std::filesystem::path& track) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status loaded = workspace.LoadTrackLength(track);
   if (!loaded.ok()) return Refuse(loaded.failure());
-  return Print(IntegerText(workspace.TrackLengthMetres()) + "\n");
+  // The window's label shows the number text of the length and " Meters": the same number
+  // here, without the blank that stands where a minus sign would, which a script would trip on.
+  std::string metres = NumberText(workspace.TrackLengthMetres());
+  if (metres.starts_with(' ')) metres.erase(0, 1);
+  return Print(metres + "\n");
 }
 
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
@@ -142,7 +149,7 @@ int ShowCommand(const std::filesystem::path& object,
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
@@ -155,7 +162,7 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
                  const std::optional<std::filesystem::path>& track, bool dryRun) {
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   const Result<std::string> text = ReadValuesText(values);
@@ -220,7 +227,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
     named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
   }
 
-  FbWorkspace workspace;
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;

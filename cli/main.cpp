@@ -54,7 +54,8 @@ int Run(int argc, char** argv) {
   write->add_option("TRACK.3do", object, "the track object file")->required();
   write->add_option("VALUES", other, "the table, or - for standard input")->required();
   write->add_option("--track", withTrack, kTrackHelp + std::string(", to check a Start column"));
-  write->add_flag("--dry-run", dryRun, "print each change and write nothing");
+  write->add_flag("--dry-run", dryRun,
+                  "check the changes as the write does, print each and write nothing");
 
   auto* set = app.add_subcommand("set", "Change single FB values of a track object file.");
   set->add_option("TRACK.3do", object, "the track object file")->required();
@@ -62,7 +63,8 @@ int Run(int argc, char** argv) {
                   "the record number, the column (Forward1, Back1, Forward2 or Back2, in any case) "
                   "and the new value in metres; once or more")
       ->required();
-  set->add_flag("--dry-run", dryRun, "print each change and write nothing");
+  set->add_flag("--dry-run", dryRun,
+                "check the changes as the write does, print each and write nothing");
 
   try {
     app.parse(argc, argv);

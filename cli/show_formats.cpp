@@ -1,5 +1,7 @@
 #include "cli/show_formats.h"
 
+#include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "cli/cell_text.h"
@@ -17,13 +19,24 @@ std::int64_t WholeNumber(const FbTable& table, int row, int column) {
 
 std::string SeparatedTableText(const FbTable& table, bool withStart, char separator) {
   std::string text;
+  text.reserve(static_cast<std::size_t>(table.RowCount()) * 40);  // a record's line, about
   for (int row = kHeaderRow; row < table.RowCount(); ++row) {
+    // The cells of one line are put in place together: thousands of lines, each a few bytes.
+    std::array<std::string_view, kFbColumnCount> cells;
+    std::size_t count = 0;
+    std::size_t length = 0;
     for (int column = 0; column < kFbColumnCount; ++column) {
       if (column == kStartColumn && !withStart) continue;
-      if (column != kRecordNumberColumn) text += separator;
-      text += TrimmedText(table.Cell(row, column));
+      cells[count] = TrimmedText(table.Cell(row, column));
+      length += cells[count++].size() + 1;  // and the separator or the line feed after it
     }
-    text += '\n';
+    const std::size_t end = text.size();
+    text.resize(end + length);
+    char* at = text.data() + end;
+    for (std::size_t i = 0; i < count; ++i) {
+      at = std::copy(cells[i].begin(), cells[i].end(), at);
+      *at++ = i + 1 < count ? separator : '\n';
+    }
   }
   return text;
 }

@@ -70,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto formatted = kerbwise::FbValueText(text);
+  std::string appended = "1.0 ";
+  const bool took = kerbwise::AppendFbValueText(text, appended);
+  Require(took == formatted.has_value() && appended == "1.0 " + formatted.value_or(""),
+          "the export's appended text is the value's text, or nothing");
   if (!formatted) return 0;
   Require(std::isfinite(lenient), "a text the export takes is a finite number");
   Require(HasFbValueShape(*formatted), "the export's format is 000.0");

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "support/byte_image.h"
 #include "support/held_block.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
+#include "trackfiles/write_journal.h"
+#include "workspace/failure_message.h"
 
 namespace kerbwise {
 namespace {
@@ -291,6 +295,51 @@ TEST_F(FbWorkspaceTest, TheHeaderRowNamesTheColumnsFromTheStartAndAfterEveryRead
   for (const int records : {3, 1, 1001}) {
     ASSERT_TRUE(workspace_.ReadFb(WriteObjectFile("t.3do", SampleRecordWords(records))).ok());
     EXPECT_EQ(Row(0), headers) << records << " records";
+  }
+}
+
+// The checks alone refuse what the write refuses, in the same words, and write nothing, put no
+// journal and leave what the workspace stored: the write after them compares with the read.
+TEST_F(FbWorkspaceTest, TheChecksAloneRefuseWhatTheWriteRefusesAndWriteNothing) {
+  const struct {
+    const char* name;
+    std::vector<std::tuple<int, int, const char*>> edits;  // row, column, text
+    int changedWordOnDisk = -1;  // a word of the record area changed after the read
+    std::optional<FailureKind> kind;
+  } cases[] = {
+      {"Fine", {{1, 2, "5"}, {2, 5, "-6.5"}}, -1, std::nullopt},
+      {"OutOfRange", {{1, 2, "5"}, {2, 3, "200000"}}, -1, FailureKind::ValueOutOfRange},
+      // Forward1 and Forward2 are words 0 and 1 of a record: a marker and the count of one.
+      {"PlantsABlock",
+       {{1, 2, "5"}, {2, 2, "0.0008"}, {2, 4, "0.0002"}},
+       -1,
+       FailureKind::FalseFbMarker},
+      {"FileChangedSinceTheRead", {{1, 2, "5"}}, 3, FailureKind::BlockChanged},
+  };
+  for (const auto& c : cases) {
+    const auto path = WriteObjectFile("t.3do", SampleRecordWords(2));
+    ASSERT_TRUE(workspace_.ReadFb(path).ok()) << c.name;
+    for (const auto& [row, column, text] : c.edits) workspace_.Table().SetCell(row, column, text);
+    if (c.changedWordOnDisk >= 0) {
+      auto bytes = ReadBytes(path);
+      bytes[24 + 4 * static_cast<std::size_t>(c.changedWordOnDisk)] ^= 1;
+      dir_.Write("t.3do", bytes);
+    }
+    const auto before = ReadBytes(path);
+
+    const Status checked = workspace_.WriteFb(path, nullptr, FbWriteMode::ChecksOnly);
+    EXPECT_EQ(ReadBytes(path), before) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(path))) << c.name;
+    const Status written = workspace_.WriteFb(path);
+    ASSERT_EQ(checked.ok(), !c.kind.has_value()) << c.name;
+    ASSERT_EQ(written.ok(), checked.ok()) << c.name;
+    if (c.kind) {
+      EXPECT_EQ(checked.failure().kind, *c.kind) << c.name;
+      EXPECT_EQ(FailureMessage(checked.failure()), FailureMessage(written.failure())) << c.name;
+      EXPECT_EQ(ReadBytes(path), before) << c.name;
+    } else {
+      EXPECT_EQ(ReadWord(&ReadBytes(path)[24]), 5 * 19685) << c.name;
+    }
   }
 }
 

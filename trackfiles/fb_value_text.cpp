@@ -1,5 +1,6 @@
 #include "trackfiles/fb_value_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/decimal_text.h"
@@ -8,9 +9,10 @@ namespace kerbwise {
 namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // Adds one to a string of decimal digits.
@@ -25,14 +27,46 @@ void Increment(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text the read puts into every cell, and most that a person types: a sign or none, whole
+// metres and at most one digit of tenths. It needs no rounding, so its FB text is its own digits
+// as they stand, put straight after `out`, which is quick enough for a table of thousands; false
+// for anything else, which the general way works out. Up to 300 digits before the point the
+// value is always a finite double.
+bool AppendPlainValueText(std::string_view text, std::string& out) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (negative || text.front() == '+')) text.remove_prefix(1);
+  std::size_t wholeDigits = 0;
+  while (wholeDigits < text.size() && IsDigit(text[wholeDigits])) ++wholeDigits;
+  if (wholeDigits == 0 || wholeDigits > 300) return false;
+  char tenth = '0';
+  if (wholeDigits < text.size()) {
+    if (text.size() != wholeDigits + 2 || text[wholeDigits] != '.' || !IsDigit(text.back())) {
+      return false;
+    }
+    tenth = text.back();
+  }
+  std::string_view whole = text.substr(0, wholeDigits);
+  while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+
+  if (negative && !(whole.empty() && tenth == '0')) out += '-';
+  if (whole.size() < 3) out.append(3 - whole.size(), '0');
+  out += whole;
+  out += '.';
+  out += tenth;
+  return true;
+}
+
 }  // namespace
 
-std::optional<std::string> FbValueText(std::string_view cellText) {
+bool AppendFbValueText(std::string_view cellText, std::string& out) {
   const std::string_view text = TrimBlanks(cellText);
+  if (AppendPlainValueText(text, out)) return true;
   const auto prefix = ParseDecimalPrefix(text);
-  if (!prefix || prefix->length != text.size()) return std::nullopt;
+  if (!prefix || prefix->length != text.size()) return false;
   const DecimalText& number = prefix->number;
-  if (!std::isfinite(DecimalValue(number))) return std::nullopt;
+  if (!std::isfinite(DecimalValue(number))) return false;
 
   // All significant digits in one string, with the point `point` digits from its start.
   std::string digits = number.integerDigits + number.fractionDigits;
@@ -60,7 +94,14 @@ std::optional<std::string> FbValueText(std::string_view cellText) {
   const bool isZero = tenths == "0";
   std::string whole = tenths.substr(0, tenths.size() - 1);
   if (whole.size() < 3) whole.insert(0, 3 - whole.size(), '0');
-  return (number.negative && !isZero ? "-" : "") + whole + "." + tenths.back();
+  out += (number.negative && !isZero ? "-" : "") + whole + "." + tenths.back();
+  return true;
+}
+
+std::optional<std::string> FbValueText(std::string_view cellText) {
+  std::string text;
+  if (!AppendFbValueText(cellText, text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace kerbwise

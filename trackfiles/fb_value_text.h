@@ -13,4 +13,8 @@ namespace kerbwise {
 // themselves (7.25 gives 007.3); a value that rounds to zero has no minus sign.
 std::optional<std::string> FbValueText(std::string_view cellText);
 
+// The same text put after `out`, for an export of many values; false, with `out` as it was,
+// where FbValueText gives nothing.
+bool AppendFbValueText(std::string_view cellText, std::string& out);
+
 }  // namespace kerbwise

@@ -12,7 +12,8 @@
 namespace kerbwise {
 
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words, const FbScanOptions& options) {
+                    std::span<const std::int32_t> words, const FbScanOptions& options,
+                    FbWriteMode mode) {
   assert(words.size() == stored.words.size());
   const auto opened = OpenTrackObjectFile(files, path, OpenMode::ReadWrite);
   if (!opened.ok()) return opened.failure();
@@ -46,6 +47,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   if (wordAfter) after = ReadWord(&onDisk[areaBytes]);
   const Status plantsNone = CheckPlantsNoFbBlock(path, place, words, after, size);
   if (!plantsNone.ok()) return plantsNone.failure();
+  if (mode == FbWriteMode::ChecksOnly) return Done{};
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);

@@ -11,6 +11,15 @@
 
 namespace kerbwise {
 
+// Whether WriteFbBlock writes, or makes its checks alone.
+enum class FbWriteMode {
+  Write,
+  // Every check made before anything is written, the file opened for writing among them, and
+  // nothing written; the journal is not put, so an earlier write's journal in the way goes
+  // unseen.
+  ChecksOnly,
+};
+
 // Writes `words` over the record area of `stored`, in one write, then flushes the file.
 // Before writing it checks the magic (NotTrackObjectFile), that the scan of the file as it
 // stands finds the block at the place and with the count of `stored`, and that the record
@@ -21,6 +30,7 @@ namespace kerbwise {
 // with nothing written, when an earlier write's journal stands in its way. `words` must hold
 // stored.place.FbWordCount words.
 Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words, const FbScanOptions& options = {});
+                    std::span<const std::int32_t> words, const FbScanOptions& options = {},
+                    FbWriteMode mode = FbWriteMode::Write);
 
 }  // namespace kerbwise

@@ -1,7 +1,6 @@
 #include "workspace/fb_table.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace kerbwise {
 
@@ -14,16 +13,6 @@ FbTable::FbTable(int rowCount) {
 
 void FbTable::SetRowCount(int rowCount) {
   rows_.resize(static_cast<std::size_t>(std::max(rowCount, kFirstRecordRow)));
-}
-
-const std::string& FbTable::Cell(int row, int column) const {
-  assert(row >= 0 && row < RowCount() && column >= 0 && column < kFbColumnCount);
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-}
-
-void FbTable::SetCell(int row, int column, std::string text) {
-  assert(row >= 0 && row < RowCount() && column >= 0 && column < kFbColumnCount);
-  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
 }
 
 }  // namespace kerbwise

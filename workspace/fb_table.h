@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kerbwise {
@@ -29,8 +31,15 @@ class FbTable {
   // Drops the rows beyond the new count and adds empty ones; the header row always stays.
   void SetRowCount(int rowCount);
 
-  const std::string& Cell(int row, int column) const;
-  void SetCell(int row, int column, std::string text);
+  // In the header: a read or an export of thousands of records goes through here per cell.
+  const std::string& Cell(int row, int column) const {
+    assert(row >= 0 && row < RowCount() && column >= 0 && column < kFbColumnCount);
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+  void SetCell(int row, int column, std::string text) {
+    assert(row >= 0 && row < RowCount() && column >= 0 && column < kFbColumnCount);
+    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
+  }
 
  private:
   std::vector<std::array<std::string, kFbColumnCount>> rows_;

@@ -9,18 +9,17 @@ namespace kerbwise {
 
 Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table) {
   std::string text;
+  text.reserve(static_cast<std::size_t>(table.RowCount()) * 28);  // "-000.0 " four times, "\r\n"
   for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
       const std::string& cell = table.Cell(row, column);
-      const auto value = FbValueText(cell);
-      if (!value) {
+      if (!AppendFbValueText(cell, text)) {
         return Failure{.kind = FailureKind::CellNotANumber,
                        .path = path,
                        .row = row,
                        .column = column,
                        .cellText = cell};
       }
-      text += *value;
       text += ' ';
     }
     text += "\r\n";

@@ -13,7 +13,7 @@
 
 namespace kerbwise {
 
-FbWorkspace::FbWorkspace(FileAccess& files) : files_(files) {}
+FbWorkspace::FbWorkspace(FileAccess& files, int rowCount) : files_(files), table_(rowCount) {}
 
 Failure FbWorkspace::CellOfWord(Failure failure) const {
   const auto value =
@@ -39,29 +39,32 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
 
   // A found block always holds a whole, positive number of records.
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
-  table_.SetRowCount(kFirstRecordRow + records);
+  // A table of its own, rather than the old one grown: no rows moved, no memory touched twice.
+  FbTable table(kFirstRecordRow + records);
   const auto metresPerRecord =
       static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
   std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
     const int row = kFirstRecordRow + k;
-    table_.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
-    table_.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
+    table.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
+    table.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
     start += metresPerRecord;
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const std::int32_t word =
           block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
-      table_.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
+      table.SetCell(row, kFirstValueColumn + value, IntegerText(MetresFromUnits(word)));
     }
   }
-  readWords_ = block.value().words;
-  stored_ = block.value();
+  table_ = std::move(table);
+  stored_ = std::move(block.value());
+  readWords_ = stored_->words;
   unfinishedWrite_ = false;
   return FbRead{.recordCount = records,
                 .completedInterruptedWrite = journal.value() == JournalOutcome::CompletedWrite};
 }
 
-Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress) {
+Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress,
+                            FbWriteMode mode) {
   if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
@@ -86,11 +89,11 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
       words[index] = *units;
     }
   }
-  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress});
-  // A write stopped before it began leaves everything as it was.
+  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress}, mode);
+  // A write stopped before it began leaves everything as it was, as the checks alone do.
   if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {
-    stored_->words = std::move(words);
+    if (mode == FbWriteMode::Write) stored_->words = std::move(words);
   } else if (written.failure().kind == FailureKind::BlockChanged && unfinishedWrite_) {
     // After a write that broke off, the file is expected to differ from what was stored.
     return Failure{.kind = FailureKind::WriteUnfinished, .path = path};
@@ -98,7 +101,9 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
              written.failure().kind == FailureKind::FalseFbCount) {
     written = CellOfWord(written.failure());
   }
-  unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
+  if (mode == FbWriteMode::Write) {
+    unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
+  }
   return written;
 }
 

@@ -9,6 +9,7 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
+#include "trackfiles/fb_write.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -25,9 +26,12 @@ struct FbRead {
 // changes nothing.
 class FbWorkspace {
  public:
+  // The rows of the table before any read: the window's empty grid.
   static constexpr int kInitialRowCount = 1000;
 
-  explicit FbWorkspace(FileAccess& files = SystemFileAccess());
+  // `rowCount` is the table's rows before the first read; a program without a grid has no use
+  // for empty ones.
+  explicit FbWorkspace(FileAccess& files = SystemFileAccess(), int rowCount = kInitialRowCount);
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
@@ -45,8 +49,11 @@ class FbWorkspace {
   // read must find it there again: FalseFbMarker or FalseFbCount name the cell whose value
   // would make the read find another block nearer the end of the file. No earlier write's
   // journal may be in the way (JournalInTheWay). Cancelled, with nothing written, when
-  // `progress` stops the scan. NoFbBlock before any read. The table is never changed.
-  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
+  // `progress` stops the scan. NoFbBlock before any read. The table is never changed. With
+  // FbWriteMode::ChecksOnly it makes the same checks, refuses what the write would refuse in
+  // the same way, and writes nothing and changes nothing (see FbWriteMode).
+  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr,
+                 FbWriteMode mode = FbWriteMode::Write);
 
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }
@@ -61,7 +68,7 @@ class FbWorkspace {
   Failure CellOfWord(Failure failure) const;
 
   FileAccess& files_;
-  FbTable table_{kInitialRowCount};
+  FbTable table_;
   std::int32_t TrackLengthMetres_ = 0;
   // The block as the file holds it after the last successful read or write.
   std::optional<FbBlock> stored_;

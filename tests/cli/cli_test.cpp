@@ -2,6 +2,8 @@
 // output through pipes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,18 @@ constexpr std::string_view kFbText =
     "011.0 031.0 021.0 -042.0 \r\n"
     "012.0 032.0 022.0 -043.0 \r\n";
 
+// A message on standard error as the system ends its lines: standard output carries tables and
+// FB text byte for byte, standard error text for people, which Windows ends with "\r\n".
+std::string ErrorText(std::string_view text) {
+#ifdef _WIN32
+  std::string lines;
+  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+#else
+  return std::string(text);
+#endif
+}
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{{"show", "--track=t.trk", "--format=csv", "--", "t.3do"}, kShownCsvWithStart},
         // A negative value is a value, not an option.
         OutputCase{{"set", "t.3do", "2", "back2", "-5", "--dry-run"}, "2\tBack2\t-42\t-5\n"},
+        OutputCase{{"set", "t.3do", "--dry-run", "--", "1", "Forward1", "-3"},
+                   "1\tForward1\t10\t-3\n"},
         OutputCase{{"show", "t.3do", "--format", "fb"}, kFbText},
         OutputCase{{"export", "t.3do", "-"}, kFbText},
         OutputCase{{"show", "t.3do", "--format", "json", "--track", "t.trk"},
@@ -124,6 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
 }
 )"},
         OutputCase{{"--version"}, "kerbwise-cli " KERBWISE_VERSION "\n"}));
+
+// The number of the window's label, " 250 Meters" for 250 metres, without the label's blank.
+struct LengthCase {
+  std::int32_t units;
+  std::string_view out;
+};
+
+class Length : public CliTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(Length, PrintsTheNumberOfTheWindowsLabel) {
+  dir_.Write("l.trk", TrackFile(GetParam().units).bytes);
+  const ProgramRun run = Run({"length", "l.trk"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Length,
+                         ::testing::Values(LengthCase{250 * kFileUnitsPerMetre, "250\n"},
+                                           LengthCase{0, "0\n"},
+                                           LengthCase{-7 * kFileUnitsPerMetre, "-7\n"},
+                                           LengthCase{109000 * kFileUnitsPerMetre, "109000\n"}));
 
 // A table written back as it was read keeps every word, parts of metres and all; a changed
 // value changes its word alone.
@@ -211,6 +249,44 @@ TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
 
+// Arguments reach the program as they were given, blanks, quotes and backslashes and all (on
+// Windows they go through one command line, quoted by its rules).
+TEST_F(CliTest, ArgumentsReachTheProgramAsGiven) {
+  dir_.Write("my track.3do", ObjectFile());
+  const ProgramRun shown = Run({"show", "my track.3do"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, kShownTsv);
+  for (const std::string value : {"", "a \"b\" c", "\\\"x\\", "tab\there\\"}) {
+    const ProgramRun run = Run({"set", "t.3do", "1", "Back1", value});
+    EXPECT_EQ(run.status, 2) << value;
+    EXPECT_EQ(run.err, ErrorText("kerbwise-cli: The value \"" + value +
+                                 "\" for Back1 of record 1 is not a number.\n"))
+        << value;
+  }
+}
+
+// A file that cannot be opened for writing is refused by the dry run as by the write.
+TEST_F(CliTest, DryRunRefusesAFileTheWriteCannotOpen) {
+  std::filesystem::permissions(At("t.3do"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  if (std::FILE* file = std::fopen(At("t.3do").string().c_str(), "r+b")) {
+    std::fclose(file);
+    GTEST_SKIP() << "this user may write a read-only file";
+  }
+  const std::string table = Replaced(kShownTsv, "-43", "7");
+  const ProgramRun written = Run({"write", "t.3do", "-"}, table);
+  const ProgramRun dry = Run({"write", "t.3do", "-", "--dry-run"}, table);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_NE(written.err, "");
+  EXPECT_EQ(dry.status, written.status);
+  EXPECT_EQ(dry.err, written.err);
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+}
+
 struct SetCase {
   std::vector<std::string> changes;
   std::vector<std::pair<int, double>> words;  // index in the record area, new metres
@@ -237,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, SetValues,
                                            SetCase{{"3", "forward2", "-7.5", "2", "BACK1", "0"},
                                                    {{9, -7.5}, {6, 0}}},
                                            SetCase{{"2", "back2", "+3."}, {{7, 3}}},
+                                           // After "--" a negative value is a value too.
+                                           SetCase{{"--", "1", "Forward1", "-3"}, {{0, -3}}},
                                            // The text the read showed keeps the stored word.
                                            SetCase{{"1", "Forward1", "10"}, {}}));
 
@@ -254,7 +332,7 @@ TEST_F(CliTest, AReadThatCompletesACutShortWriteSaysSo) {
   const ProgramRun run = Run({"show", "t.3do"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Replaced(kShownTsv, "1\t10", "1\t50"));
-  EXPECT_EQ(run.err, "kerbwise-cli: " + CompletedWriteMessage("t.3do") + "\n");
+  EXPECT_EQ(run.err, ErrorText("kerbwise-cli: " + CompletedWriteMessage("t.3do") + "\n"));
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(words));
   EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
 }
@@ -268,6 +346,8 @@ struct RefusalCase {
   std::string message;  // after "kerbwise-cli: ", {dir} for the folder; for CLI11's words, empty
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
 class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase> {
  protected:
   void SetUp() override {
@@ -277,25 +357,38 @@ class Refusal : public CliTest, public ::testing::WithParamInterface<RefusalCase
     // them a block of one record, nearer the end than the real one.
     dir_.Write("plant.3do", ObjectFile({0, 4, 0, 0}));
   }
+
+  void ExpectRefused(const std::vector<std::string>& arguments) const {
+    const ProgramRun run = Run(arguments, GetParam().in);
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_EQ(run.out, "");
+    if (GetParam().message.empty()) {
+      EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
+      EXPECT_TRUE(run.err.ends_with(ErrorText("\nRun 'kerbwise-cli --help' for the commands.\n")))
+          << run.err;
+    } else {
+      std::string message = GetParam().message;
+      if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
+        message.replace(dir, 5, dir_.Path().string());
+      }
+      EXPECT_EQ(run.err, ErrorText("kerbwise-cli: " + message + "\n"));
+    }
+    EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+    EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(At("t.3do"))));
+  }
 };
 
-TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) {
-  const ProgramRun run = Run(GetParam().arguments, GetParam().in);
-  EXPECT_EQ(run.status, GetParam().status);
-  EXPECT_EQ(run.out, "");
-  if (GetParam().message.empty()) {
-    EXPECT_TRUE(run.err.starts_with("kerbwise-cli: ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("\nRun 'kerbwise-cli --help' for the commands.\n")) << run.err;
-  } else {
-    std::string message = GetParam().message;
-    if (const auto dir = message.find("{dir}"); dir != std::string::npos) {
-      message.replace(dir, 5, dir_.Path().string());
-    }
-    EXPECT_EQ(run.err, "kerbwise-cli: " + message + "\n");
-  }
-  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
-  EXPECT_EQ(ReadBytes(At("plant.3do")), ObjectFile({0, 4, 0, 0}));
-  EXPECT_FALSE(std::filesystem::exists(At("out.fb")));
+TEST_P(Refusal, SaysWhyWithItsStatusAndChangesNothing) { ExpectRefused(GetParam().arguments); }
+
+// A dry run refuses what the write would refuse, in the same words and with the same status.
+class DryRunRefusal : public Refusal {};
+
+TEST_P(DryRunRefusal, RefusesAsTheWriteDoes) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.emplace_back("--dry-run");
+  ExpectRefused(arguments);
 }
 
 Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) {
@@ -316,7 +409,46 @@ std::string TableMessage(const std::string& table, const std::string& place,
          "then write again.";
 }
 
+// The folder that a save into "none/out.fb" misses: POSIX systems name it from the root, Windows
+// as the path gives it.
+#ifdef _WIN32
+constexpr const char* kMissingFolder = "none";
+#else
+constexpr const char* kMissingFolder = "{dir}/none";
+#endif
+
 const std::string kNoTable = "the table is empty, but the file holds 3 records";
+
+// The refusals of the write's checks and the table's, which a dry run makes too.
+const std::vector<RefusalCase> kWriteRefusals{
+    RefusalCase{"ValueOutOfRange",
+                {"set", "t.3do", "2", "Back2", "200000"},
+                "",
+                1,
+                FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
+    RefusalCase{
+        "ValueOutOfRangeInATable",
+        {"write", "t.3do", "-"},
+        Replaced(kShownTsv, "-43", "-1000000"),
+        1,
+        FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
+    RefusalCase{
+        "ValuePlantingABlock",
+        {"set", "plant.3do", "1", "forward1", "0.0008128"},
+        "",
+        1,
+        FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
+    RefusalCase{"CellNotANumber",
+                {"write", "t.3do", "-"},
+                Replaced(kShownTsv, "31", "3l"),
+                1,
+                TableMessage("on standard input", "line 3, column 3",
+                             "the Back1 value \"3l\" is not a number")}};
+
+INSTANTIATE_TEST_SUITE_P(WriteChecks, Refusal, ::testing::ValuesIn(kWriteRefusals),
+                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(WriteChecks, DryRunRefusal, ::testing::ValuesIn(kWriteRefusals),
+                         [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Refusal,
@@ -348,18 +480,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     1,
                     FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
-        RefusalCase{
-            "ValueOutOfRange",
-            {"set", "t.3do", "2", "Back2", "200000"},
-            "",
-            1,
-            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 2, 5, "200000"))},
-        RefusalCase{
-            "ValueOutOfRangeInATable",
-            {"write", "t.3do", "-"},
-            Replaced(kShownTsv, "-43", "-1000000"),
-            1,
-            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "-1000000"))},
         // Numbers are read strictly: a lenient reading would take "1" of "1e9".
         RefusalCase{"ExponentInATable",
                     {"write", "t.3do", "-"},
@@ -368,12 +488,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TableMessage("on standard input", "line 4, column 5",
                                  "the Back2 value \"1e9\" is not a number")},
         RefusalCase{
-            "ValuePlantingABlock",
-            {"set", "plant.3do", "1", "forward1", "0.0008128"},
-            "",
-            1,
-            FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
-        RefusalCase{
             "NoSuchFolderToExportTo",
             {"export", "t.3do", "none/out.fb"},
             "",
@@ -381,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
             FailureMessage({.kind = FailureKind::CannotExport,
                             .path = "none/out.fb",
                             .error = std::make_error_code(std::errc::no_such_file_or_directory),
-                            .along = "{dir}/none"})},
+                            .along = kMissingFolder})},
         RefusalCase{"NoSuchTable",
                     {"write", "t.3do", "none.tsv"},
                     "",
@@ -408,12 +522,6 @@ INSTANTIATE_TEST_SUITE_P(
             TableMessage("on standard input", "line 5",
                          "the file holds 3 records, so this row, for a record 4, is one too "
                          "many")},
-        RefusalCase{"CellNotANumber",
-                    {"write", "t.3do", "-"},
-                    Replaced(kShownTsv, "31", "3l"),
-                    1,
-                    TableMessage("on standard input", "line 3, column 3",
-                                 "the Back1 value \"3l\" is not a number")},
         RefusalCase{"EmptyCell",
                     {"write", "t.3do", "-"},
                     Replaced(kFbText, "-042.0", ""),
@@ -471,6 +579,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownOption", {"show", "t.3do", "--colour"}, "", 2, ""},
         RefusalCase{"UnknownFormat", {"show", "t.3do", "--format", "xml"}, "", 2, ""},
         RefusalCase{"MissingFile", {"export", "t.3do"}, "", 2, ""},
+        // "--" ends the options once: a second one, between the changes, is no change.
+        RefusalCase{"EndOfOptionsBetweenChanges",
+                    {"set", "t.3do", "1", "Back1", "5", "--", "2", "Back1", "-5"},
+                    "",
+                    2,
+                    ""},
         RefusalCase{
             "OptionAfterTheEndOfOptions", {"show", "--", "t.3do", "--format=csv"}, "", 2, ""}),
     [](const auto& test) { return test.param.name; });

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The core and its tests cross-compiled for 64-bit Windows with MinGW-w64, the tests run by
-# CTest under Wine (the windows preset runs each test through Wine).
+# The core and its tests, and kerbwise-cli.exe and its tests, cross-compiled for 64-bit Windows
+# with MinGW-w64, the tests run by CTest under Wine (the windows preset runs each test through
+# Wine; the command-line tests start kerbwise-cli.exe from there).
 set -euo pipefail
 bash tools/install-deps.sh googletest g++-mingw-w64-x86-64-posix wine64
 cmake --preset windows
