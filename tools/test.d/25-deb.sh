@@ -31,13 +31,17 @@ lintian --fail-on error,warning --info --display-info "$changes" "$deb"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   "./$deb"
 listed=$(dpkg -L kerbwise)
-answer=$(env -u DISPLAY -u WAYLAND_DISPLAY kerbwise --version)
-if [ "$answer" != "Kerbwise $version" ]; then
-  echo "the installed kerbwise --version gave: $answer"
-  exit 1
-fi
-for path in /usr/bin/kerbwise /usr/share/applications/org.example.kerbwise.desktop \
+for expected in "kerbwise:Kerbwise $version" "kerbwise-cli:kerbwise-cli $version"; do
+  program=${expected%%:*}
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version)
+  if [ "$answer" != "${expected#*:}" ]; then
+    echo "the installed $program --version gave: $answer"
+    exit 1
+  fi
+done
+for path in /usr/bin/kerbwise /usr/bin/kerbwise-cli /usr/share/applications/org.example.kerbwise.desktop \
   /usr/share/metainfo/org.example.kerbwise.metainfo.xml /usr/share/man/man1/kerbwise.1.gz \
+  /usr/share/man/man1/kerbwise-cli.1.gz \
   /usr/share/doc/kerbwise/copyright \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.example.kerbwise.png; do
   if ! grep -qxF "$path" <<<"$listed" || [ ! -f "$path" ]; then
