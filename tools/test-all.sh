@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 for stage in tools/test.d/*.sh; do
   echo "=== ${stage}"
+  started=$SECONDS
   bash "$stage"
+  echo "=== ${stage} passed in $((SECONDS - started)) s"
 done
-echo "=== all stages passed"
+echo "=== all stages passed in ${SECONDS} s"
