@@ -159,6 +159,8 @@ const std::filesystem::path& Real(std::size_t size) {
   return path;
 }
 
+// Dropped before each run of a cold benchmark, outside the timing, and again after its last,
+// so that the cold files do not crowd the hot ones out of the cache.
 void DropFromCache(const std::filesystem::path& path) {
   const int descriptor = open(path.c_str(), O_RDONLY);
   fdatasync(descriptor);
@@ -279,6 +281,7 @@ void TimeScan(benchmark::State& state, const std::filesystem::path& path, std::u
     }
     if (!ReadsBlockAt(path, dataPos)) state.SkipWithError("the scan did not find the block");
   }
+  if constexpr (kCold) DropFromCache(path);
 }
 template <bool kCold>
 void TimeDownwardScan(benchmark::State& state, const std::filesystem::path& path,
@@ -291,6 +294,7 @@ void TimeDownwardScan(benchmark::State& state, const std::filesystem::path& path
     }
     if (DownwardScan(path, size) != dataPos) state.SkipWithError("the downward scan missed");
   }
+  if constexpr (kCold) DropFromCache(path);
 }
 
 void WorstHotDownwardScan(benchmark::State& state) {
@@ -342,6 +346,7 @@ void WorstColdScan(benchmark::State& state) {
     state.ResumeTiming();
     if (!ReadsBlockAt(WorstCold(), 16)) state.SkipWithError("the scan did not find the block");
   }
+  DropFromCache(WorstCold());
 }
 
 void WorstColdPlainRead(benchmark::State& state) {
@@ -351,6 +356,7 @@ void WorstColdPlainRead(benchmark::State& state) {
     state.ResumeTiming();
     if (PlainRead(WorstCold()) != kWorstSize) state.SkipWithError("short read");
   }
+  DropFromCache(WorstCold());
 }
 
 void RealReadFbBlock(benchmark::State& state) {

@@ -106,7 +106,8 @@ struct MarkersMet {
 
 // Searches the read from its top down, a run at a time, looking at the words that the
 // compare found equal to the marker from the top down, and stops at the first that starts a
-// usable block: the first read, whose block lies near its top in a real file.
+// usable block: the first read, whose block lies near its top in a real file, and the top
+// chunk of each window.
 MarkersMet SearchDown(const ReadWords& read, CompareWidth width) {
   MarkersMet met;
   RunLanes lanes{};
@@ -129,7 +130,8 @@ MarkersMet SearchDown(const ReadWords& read, CompareWidth width) {
 
 // Searches the read from its bottom up, the way the system copied it in, a run at a time,
 // looking at the words that the compare found equal to the marker from the bottom up, and
-// ends as SearchDown would: the chunks of a window, which must all be read.
+// ends as SearchDown would: the chunks of a window below its top one, which must be looked at
+// whole.
 MarkersMet SearchUp(const ReadWords& read, CompareWidth width) {
   MarkersMet met;
   RunLanes lanes{};
@@ -187,27 +189,31 @@ IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::
   return Done{};
 }
 
-// Below its first read the scan goes down the file by windows, each a kWindowShare of all
-// that was read above it, at least a chunk, and reads each window forward, a chunk at a time:
-// the system reads ahead of a read forward by itself, in large pages, where it reads the pages
+// Below its first read the scan goes down the file by windows, each a third of all that was
+// read above it and at least a chunk, and reads each window forward, a chunk at a time: the
+// system reads ahead of a read forward by itself, in large pages, where it reads the pages
 // asked for by a read going backward, or named ahead of one, one small page at a time, at a
 // multiple of the processor time. A window must be read whole, for its highest block is the
-// one nearest the end, so a block just below a window's top costs 1 + kWindowShare times what
-// a scan going down to it reads: a third keeps that well below one and a half, and a scan that
-// must cross a file of 256 MiB starts 22 windows, the largest a quarter of the file. A block at
-// any distance from the end is found having read at most 4/3 of that distance and a chunk.
+// one nearest the end, so a block just below a window's top costs 1 + 1/3 times what a plain
+// scan going down to it reads; windows of half what lay above would cost up to 1.5 times, and
+// windows of two to four times it three to five times. A block at a distance D from the end is
+// found having read at most 4/3 D and a chunk, and a scan that must cross a file of 256 MiB starts
+// 23 windows, the largest a quarter of it.
 constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what was read above it
 
-// Looks through the window of candidates at [from, to) from its bottom up, a chunk at a time,
-// into `window`, as SearchRange does. Tells the progress after each chunk but the window's top
-// one; what lies above the window has been scanned.
+// Looks through the window of candidates at [from, to), read a chunk at a time from its
+// bottom up, into `window`, as SearchRange does: each chunk below the top one from its bottom
+// up, and the top one from its top down, stopping at its first usable marker, as the chunk
+// that a plain scan going down would meet first. Tells the progress after each chunk but the
+// top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       const FbScanOptions& options, ReadBuffer& buffer, std::uint64_t chunkBytes,
                       FbScan& window) {
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
+    const Direction direction = high == to ? Direction::Down : Direction::Up;
     const IoStatus searched =
-        SearchRange(file, low, high, size, Direction::Up, options.width, buffer, window);
+        SearchRange(file, low, high, size, direction, options.width, buffer, window);
     if (!searched.ok()) return searched;
     if (high < to && options.progress != nullptr &&
         !options.progress->Advance(size - to + high - from, size)) {
