@@ -327,6 +327,22 @@ void SweepDownwardScan(benchmark::State& state) {
   TimeDownwardScan<kCold>(state, path, kWorstSize, kWorstSize - distance + 8);
 }
 
+// The plain read of a sweep's file, whose pages its block's moves have written to, as the
+// floor of its scans that must cross most of it.
+template <bool kCold>
+void SweepPlainRead(benchmark::State& state) {
+  const auto& path = kCold ? SweepCold() : SweepHot();
+  for (auto _ : state) {
+    if constexpr (kCold) {
+      state.PauseTiming();
+      DropFromCache(path);
+      state.ResumeTiming();
+    }
+    if (PlainRead(path) != kWorstSize) state.SkipWithError("short read");
+  }
+  if constexpr (kCold) DropFromCache(path);
+}
+
 void WorstHotScan(benchmark::State& state) {
   for (auto _ : state) {
     if (!ReadsBlockAt(WorstHot(), 16)) state.SkipWithError("the scan did not find the block");
@@ -440,6 +456,14 @@ BENCHMARK(SweepScan<false>)->Name("SweepHotScan")->Apply(SweepPlaces);
 BENCHMARK(SweepDownwardScan<false>)->Name("SweepHotDownwardScan")->Apply(SweepPlaces);
 BENCHMARK(SweepScan<true>)->Name("SweepColdScan")->Apply(SweepPlaces);
 BENCHMARK(SweepDownwardScan<true>)->Name("SweepColdDownwardScan")->Apply(SweepPlaces);
+BENCHMARK(SweepPlainRead<false>)
+    ->Name("SweepHotPlainRead")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
+BENCHMARK(SweepPlainRead<true>)
+    ->Name("SweepColdPlainRead")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 BENCHMARK(CompareOnly)
     ->ArgName("width")
     ->Arg(static_cast<int>(kerbwise::CompareWidth::Widest))
@@ -631,8 +655,8 @@ int main(int argc, char** argv) {
   std::printf("ratio worst_hot_downward %.3f\n",
               reporter.Ratio("WorstHotScan", "WorstHotDownwardScan"));
   for (const auto& [heat, plainRead] :
-       {std::pair<const char*, const char*>{"Hot", "WorstHotPlainRead"},
-        {"Cold", "WorstColdPlainRead"}}) {
+       {std::pair<const char*, const char*>{"Hot", "SweepHotPlainRead"},
+        {"Cold", "SweepColdPlainRead"}}) {
     double worst = 0;
     for (int place = 0; place < static_cast<int>(std::size(kSweepPlaces)); ++place) {
       const double ratio = reporter.SweepRatio(heat, place, plainRead);
