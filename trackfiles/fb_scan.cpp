@@ -16,8 +16,10 @@ constexpr std::uint64_t kPageBytes = 4096;
 // The words of the scan's reads, held as 32-bit integers so that they lie aligned for the
 // compare. Each read lands at the same place in a page of the buffer as it starts in a page of
 // the file (counted from the first candidate, on which the words lie), so that the system's
-// copy goes from page to page alike wherever the buffer lies: a copy into a buffer a few bytes
-// off the file's place in its page can take three times as long.
+// copy goes from page to page alike wherever the buffer lies. The last 36,872 bytes of a file
+// of 1 MiB start 4,088 bytes into a page: read into a buffer that starts on a page, 8 bytes
+// further on in its page than the file, they took 11.5 us, where at the file's own place, or
+// 64 bytes on, they took 1.5 us (a file in memory, measured).
 class ReadBuffer {
  public:
   // Room for `count` words read `offset` bytes above the first candidate, and for the words

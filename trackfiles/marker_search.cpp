@@ -65,6 +65,17 @@ __attribute__((target("avx2"))) inline __m256i EqualAvx2(const std::uint32_t* at
   return _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), wanted);
 }
 
+// The lanes of 32 words: their compares packed down to a byte each, which the packing takes
+// from the two halves of each vector in turn, put back in order, and gathered into one mask.
+__attribute__((target("avx2"))) inline std::uint32_t LanesAvx2(const std::uint32_t* at,
+                                                               __m256i wanted) {
+  const __m256i low = _mm256_packs_epi32(EqualAvx2(at, wanted), EqualAvx2(at + 8, wanted));
+  const __m256i high = _mm256_packs_epi32(EqualAvx2(at + 16, wanted), EqualAvx2(at + 24, wanted));
+  const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(low, high),
+                                                    _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
 __attribute__((target("avx2"))) std::size_t NextAvx2(const std::uint32_t* words, std::size_t from,
                                                      std::size_t count, std::uint32_t word,
                                                      RunLanes& lanes) {
@@ -80,13 +91,8 @@ __attribute__((target("avx2"))) std::size_t NextAvx2(const std::uint32_t* words,
       if (_mm256_testz_si256(matches, matches) != 0) continue;
     }
     for (std::size_t part = 0; part < lanes.size(); ++part) {
-      std::uint64_t bits = 0;
-      for (std::size_t i = 0; i < 64; i += kLanes) {
-        const auto mask =
-            _mm256_movemask_ps(_mm256_castsi256_ps(EqualAvx2(run + part * 64 + i, wanted)));
-        bits |= std::uint64_t{static_cast<std::uint32_t>(mask)} << i;
-      }
-      lanes[part] = bits;
+      lanes[part] = LanesAvx2(run + part * 64, wanted) |
+                    std::uint64_t{LanesAvx2(run + part * 64 + 32, wanted)} << 32;
     }
     if (KeepBelow(lanes, from, count)) return from;
   }
