@@ -2,11 +2,14 @@
 // only block lies at its start, so the scan crosses all of it) against a plain sequential
 // read of the file, with the file in memory and with its pages dropped before each run; and
 // the shape of a real track object file (2048 records ending 64 bytes before the end of a
-// 1 MiB and a 100 MiB file) against one pread of exactly its record area. Then the calls that
+// 1 MiB and a 100 MiB file) against one pread of exactly its record area; files full of bad
+// markers, a tail of markers, and the block at many places of a 256 MiB file, against the plain
+// read and a plain scan down the file of the bench's own making. Then the calls that
 // a read, a write and an export make, the heap that the worst case needs, and every ratio of
 // medians on a line of its own: `ratio NAME VALUE`.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <immintrin.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -46,13 +49,18 @@ const kerbwise::testing::TempDir& Folder() {
 // A track object file of `size` bytes of 0xAB with one block of `words` words whose marker
 // lies at `marker`. Written 1 MiB at a time, as a program writes a large file, so that the
 // system may hold it in large pages.
+// A word 16 every `badEvery` words but at the start (none when 0) starts no block: the word
+// after it, 0xABABABAB, is a negative count.
 std::filesystem::path TrackObjectFile(const char* name, std::size_t size, std::size_t marker,
-                                      std::int32_t words) {
+                                      std::int32_t words, std::size_t badEvery = 0) {
   const auto path = Folder().Path() / name;
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::uint8_t> piece(kMiB);
   for (std::size_t at = 0; at < size; at += piece.size()) {
     std::fill(piece.begin(), piece.end(), 0xAB);
+    for (std::size_t bad = badEvery * 4; badEvery != 0 && bad < piece.size(); bad += badEvery * 4) {
+      if (at + bad > marker + 8 + 4 * std::size_t(words)) kerbwise::WriteWord(&piece[bad], 16);
+    }
     const auto put = [&](std::size_t offset, std::int32_t word) {
       if (offset >= at && offset < at + piece.size())
         kerbwise::WriteWord(&piece[offset - at], word);
@@ -80,6 +88,67 @@ const std::filesystem::path& WorstCold() {
   static const auto path = TrackObjectFile("worst-cold.3do", kWorstSize, 8, 4);
   return path;
 }
+const std::filesystem::path& Bad(const char* name, std::size_t every) {
+  static std::map<std::string, std::filesystem::path> paths;
+  auto& path = paths[name];
+  if (path.empty()) path = TrackObjectFile(name, kWorstSize, 8, 4, every);
+  return path;
+}
+const std::filesystem::path& Bad64Hot() { return Bad("bad64-hot.3do", 64); }
+const std::filesystem::path& Bad256Hot() { return Bad("bad256-hot.3do", 256); }
+const std::filesystem::path& Bad64Cold() { return Bad("bad64-cold.3do", 64); }
+const std::filesystem::path& Bad256Cold() { return Bad("bad256-cold.3do", 256); }
+const std::filesystem::path& SweepHot() { return Bad("sweep-hot.3do", 0); }
+const std::filesystem::path& SweepCold() { return Bad("sweep-cold.3do", 0); }
+
+// 1 MiB whose last 36 KiB are all words 16, with a block below them. Each 16 followed by a 16
+// is a marker with a count of four records, so the highest usable one is at 72 bytes from the
+// end, its record area the last 64 bytes.
+constexpr std::size_t kTailSize = kMiB;
+constexpr std::size_t kTailBytes = 36 * 1024;
+const std::filesystem::path& AllMarkerTail() {
+  static const auto path = [] {
+    const auto made = TrackObjectFile("all16-tail.3do", kTailSize, kTailSize - kTailBytes - 64, 4);
+    const int descriptor = open(made.c_str(), O_WRONLY);
+    std::vector<std::uint8_t> tail(kTailBytes);
+    for (std::size_t at = 0; at < tail.size(); at += 4) kerbwise::WriteWord(&tail[at], 16);
+    if (pwrite(descriptor, tail.data(), tail.size(), kTailSize - kTailBytes) !=
+        static_cast<ssize_t>(tail.size())) {
+      std::abort();
+    }
+    close(descriptor);
+    return made;
+  }();
+  return path;
+}
+
+// The sweep's places of the block, in bytes from the end to its marker.
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kSweepPlaces[] = {40 * kKiB,  64 * kKiB,  256 * kKiB, kMiB,      2 * kMiB,
+                                        3 * kMiB,   8 * kMiB,   18 * kMiB,  32 * kMiB, 64 * kMiB,
+                                        128 * kMiB, 200 * kMiB, 255 * kMiB};
+
+// Moves the block of a sweep's file to `distance` bytes from its end: the old one is filled
+// over, a new one of four words written there.
+void PlaceBlock(const std::filesystem::path& path, std::size_t distance) {
+  static std::map<std::filesystem::path, std::size_t> placed;
+  const int descriptor = open(path.c_str(), O_WRONLY);
+  const auto put = [&](std::size_t offset, std::int32_t word) {
+    std::uint8_t bytes[4];
+    kerbwise::WriteWord(bytes, word);
+    if (pwrite(descriptor, bytes, 4, static_cast<off_t>(offset)) != 4) std::abort();
+  };
+  auto& old = placed[path];
+  if (old == 0) old = kWorstSize - 8;  // the file was made with its block at 8
+  for (std::size_t i = 0; i < 6; ++i)
+    put(kWorstSize - old + 4 * i, static_cast<std::int32_t>(0xABABABABU));
+  put(kWorstSize - distance, kerbwise::kFbMarker);
+  put(kWorstSize - distance + 4, 4);
+  for (std::size_t i = 0; i < 4; ++i) put(kWorstSize - distance + 8 + 4 * i, 0);
+  close(descriptor);
+  old = distance;
+}
+
 const std::filesystem::path& Real(std::size_t size) {
   static std::map<std::size_t, std::filesystem::path> paths;
   auto& path = paths[size];
@@ -90,6 +159,8 @@ const std::filesystem::path& Real(std::size_t size) {
   return path;
 }
 
+// Dropped before each run of a cold benchmark, outside the timing, and again after its last,
+// so that the cold files do not crowd the hot ones out of the cache.
 void DropFromCache(const std::filesystem::path& path) {
   const int descriptor = open(path.c_str(), O_RDONLY);
   fdatasync(descriptor);
@@ -97,23 +168,31 @@ void DropFromCache(const std::filesystem::path& path) {
   close(descriptor);
 }
 
+// The compare of the scan: the widest the processor has, or a narrower one named on the
+// command line (--compare_width=256) to see how a processor without wider vectors would fare.
+kerbwise::CompareWidth compareWidth = kerbwise::CompareWidth::Widest;
+
 // The read as the program makes it; the block must be where the file was made with it.
 bool ReadsBlockAt(const std::filesystem::path& path, std::uint64_t dataPos) {
-  const auto block = kerbwise::ReadFbBlock(kerbwise::SystemFileAccess(), path);
+  const auto block =
+      kerbwise::ReadFbBlock(kerbwise::SystemFileAccess(), path, {.width = compareWidth});
   benchmark::DoNotOptimize(block);
   return block.ok() && block.value().place.FbDataPos == dataPos;
 }
 
-// A buffer of `bytes` aligned to a cache line, as the scan's is: the system copies into such
+// A buffer of `bytes` aligned to a cache line, or to `alignment`: the system copies into such
 // a buffer faster, so the floors below are the fastest plain reads.
 struct AlignedBuffer {
-  explicit AlignedBuffer(std::size_t bytes)
-      : data(static_cast<char*>(::operator new (bytes, std::align_val_t{64}))), size(bytes) {}
+  explicit AlignedBuffer(std::size_t bytes, std::size_t aligned = 64)
+      : data(static_cast<char*>(::operator new (bytes, std::align_val_t{aligned}))),
+        size(bytes),
+        alignment(aligned) {}
   AlignedBuffer(const AlignedBuffer&) = delete;
   AlignedBuffer& operator=(const AlignedBuffer&) = delete;
-  ~AlignedBuffer() { ::operator delete (data, std::align_val_t{64}); }
+  ~AlignedBuffer() { ::operator delete (data, std::align_val_t{alignment}); }
   char* data;
   std::size_t size;
+  std::size_t alignment;
 };
 
 std::size_t PlainRead(const std::filesystem::path& path) {
@@ -126,6 +205,142 @@ std::size_t PlainRead(const std::filesystem::path& path) {
   close(descriptor);
   benchmark::DoNotOptimize(buffer.data);
   return total;
+}
+
+// The highest of words[0, top) equal to 16, or `top` when none is: runs of 256 words going
+// down, each compared at once with 256-bit vectors, then in a run that holds a 16 the lane
+// masks of its vectors from the top down.
+__attribute__((target("avx2"))) inline __m256i Sixteens(const std::uint32_t* at) {
+  return _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                            _mm256_set1_epi32(16));
+}
+__attribute__((target("avx2"))) std::size_t LastSixteen(const std::uint32_t* words,
+                                                        std::size_t top) {
+  std::size_t low = top;
+  while (low >= 256) {
+    low -= 256;
+    __m256i any = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < 256; i += 8) any = _mm256_or_si256(any, Sixteens(words + low + i));
+    if (_mm256_testz_si256(any, any) != 0) continue;
+    for (std::size_t at = low + 256; at > low; at -= 8) {
+      const auto mask =
+          static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(Sixteens(words + at - 8))));
+      if (mask != 0) return at - 8 + static_cast<std::size_t>(31 - __builtin_clz(mask));
+    }
+  }
+  for (std::size_t at = std::min(low, top); at > 0;) {
+    if (words[--at] == 16) return at;
+  }
+  return top;
+}
+
+// The other floor: a plain scan down the file, as a program would make it that knew nothing
+// of reading ahead. The scan's first read of the tail, then chunks of 512 KiB starting on
+// multiples of 512 KiB, going down, each searched from its top down with 256-bit compares,
+// stopping at the first usable marker. Each read lands at its file offset's place in a page
+// of the buffer, as the scan's do. Gives the record area's place, or 0.
+std::uint64_t DownwardScan(const std::filesystem::path& path, std::uint64_t size) {
+  constexpr std::uint64_t kChunk = kerbwise::FbScanOptions::kDefaultChunkWords * 4;
+  static AlignedBuffer buffer(4096 + kChunk + 4, 4096);
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  std::uint64_t found = 0;
+  std::uint64_t to = size;
+  for (std::uint64_t from = size - kerbwise::FbScanOptions::kDefaultFirstReadWords * 4;
+       found == 0 && to > 0; to = from, from = (from - 1) / kChunk * kChunk) {
+    const std::uint64_t end = std::min(to + 4, size);
+    char* data = buffer.data + from % 4096;
+    if (pread(descriptor, data, end - from, static_cast<off_t>(from)) !=
+        static_cast<ssize_t>(end - from)) {
+      break;
+    }
+    const auto* words = reinterpret_cast<const std::uint32_t*>(data);
+    for (std::size_t top = (to - from) / 4, j; (j = LastSixteen(words, top)) != top; top = j) {
+      const std::uint64_t dataPos = from + 4 * j + 8;
+      if (dataPos <= size &&
+          kerbwise::IsUsableCount(
+              kerbwise::ReadWord(reinterpret_cast<const std::uint8_t*>(data + 4 * j + 4)), dataPos,
+              size)) {
+        found = dataPos;
+        break;
+      }
+    }
+    if (from == 0) break;
+  }
+  close(descriptor);
+  return found;
+}
+
+// Hot or cold, the scan and the downward scan of a file whose record area lies at `dataPos`.
+template <bool kCold>
+void TimeScan(benchmark::State& state, const std::filesystem::path& path, std::uint64_t dataPos) {
+  for (auto _ : state) {
+    if constexpr (kCold) {
+      state.PauseTiming();
+      DropFromCache(path);
+      state.ResumeTiming();
+    }
+    if (!ReadsBlockAt(path, dataPos)) state.SkipWithError("the scan did not find the block");
+  }
+  if constexpr (kCold) DropFromCache(path);
+}
+template <bool kCold>
+void TimeDownwardScan(benchmark::State& state, const std::filesystem::path& path,
+                      std::uint64_t size, std::uint64_t dataPos) {
+  for (auto _ : state) {
+    if constexpr (kCold) {
+      state.PauseTiming();
+      DropFromCache(path);
+      state.ResumeTiming();
+    }
+    if (DownwardScan(path, size) != dataPos) state.SkipWithError("the downward scan missed");
+  }
+  if constexpr (kCold) DropFromCache(path);
+}
+
+void WorstHotDownwardScan(benchmark::State& state) {
+  TimeDownwardScan<false>(state, WorstHot(), kWorstSize, 16);
+}
+void Bad64HotScan(benchmark::State& state) { TimeScan<false>(state, Bad64Hot(), 16); }
+void Bad256HotScan(benchmark::State& state) { TimeScan<false>(state, Bad256Hot(), 16); }
+void Bad64ColdScan(benchmark::State& state) { TimeScan<true>(state, Bad64Cold(), 16); }
+void Bad256ColdScan(benchmark::State& state) { TimeScan<true>(state, Bad256Cold(), 16); }
+void AllMarkerTailScan(benchmark::State& state) {
+  TimeScan<false>(state, AllMarkerTail(), kTailSize - 64);
+}
+void AllMarkerTailDownwardScan(benchmark::State& state) {
+  TimeDownwardScan<false>(state, AllMarkerTail(), kTailSize, kTailSize - 64);
+}
+
+// The sweep: state.range(0) is the place's index in kSweepPlaces.
+template <bool kCold>
+void SweepScan(benchmark::State& state) {
+  const auto& path = kCold ? SweepCold() : SweepHot();
+  const std::size_t distance = kSweepPlaces[state.range(0)];
+  PlaceBlock(path, distance);
+  TimeScan<kCold>(state, path, kWorstSize - distance + 8);
+}
+template <bool kCold>
+void SweepDownwardScan(benchmark::State& state) {
+  const auto& path = kCold ? SweepCold() : SweepHot();
+  const std::size_t distance = kSweepPlaces[state.range(0)];
+  PlaceBlock(path, distance);
+  TimeDownwardScan<kCold>(state, path, kWorstSize, kWorstSize - distance + 8);
+}
+
+// The plain read of a sweep's file, whose pages its block's moves have written to, as the
+// floor of its scans that must cross most of it.
+template <bool kCold>
+void SweepPlainRead(benchmark::State& state) {
+  const auto& path = kCold ? SweepCold() : SweepHot();
+  for (auto _ : state) {
+    if constexpr (kCold) {
+      state.PauseTiming();
+      DropFromCache(path);
+      state.ResumeTiming();
+    }
+    if (PlainRead(path) != kWorstSize) state.SkipWithError("short read");
+  }
+  if constexpr (kCold) DropFromCache(path);
 }
 
 void WorstHotScan(benchmark::State& state) {
@@ -147,6 +362,7 @@ void WorstColdScan(benchmark::State& state) {
     state.ResumeTiming();
     if (!ReadsBlockAt(WorstCold(), 16)) state.SkipWithError("the scan did not find the block");
   }
+  DropFromCache(WorstCold());
 }
 
 void WorstColdPlainRead(benchmark::State& state) {
@@ -156,6 +372,7 @@ void WorstColdPlainRead(benchmark::State& state) {
     state.ResumeTiming();
     if (PlainRead(WorstCold()) != kWorstSize) state.SkipWithError("short read");
   }
+  DropFromCache(WorstCold());
 }
 
 void RealReadFbBlock(benchmark::State& state) {
@@ -196,10 +413,11 @@ void RealRecordAreaPread(benchmark::State& state) {
 void CompareOnly(benchmark::State& state) {
   const auto width = static_cast<kerbwise::CompareWidth>(state.range(0));
   const std::vector<std::uint32_t> words(kerbwise::FbScanOptions::kDefaultChunkWords, 0xABABABABU);
+  kerbwise::RunLanes lanes{};
   for (auto _ : state) {
     std::size_t left = 0;
     for (std::size_t chunk = 0; chunk < kWorstSize / (words.size() * 4); ++chunk) {
-      left += kerbwise::NextRunWith(words.data(), 0, words.size(), 16, width);
+      left += kerbwise::NextRunWith(words.data(), 0, words.size(), 16, width, lanes);
     }
     benchmark::DoNotOptimize(left);
   }
@@ -221,6 +439,30 @@ BENCHMARK(RealRecordAreaPread)
     ->Arg(1)
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions);
+BENCHMARK(WorstHotDownwardScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Bad64HotScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Bad256HotScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Bad64ColdScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Bad256ColdScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(AllMarkerTailScan)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(AllMarkerTailDownwardScan)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+// The sweep's runs are shorter, each repetition at least a tenth of a second, as it has 52.
+void SweepPlaces(benchmark::internal::Benchmark* sweep) {
+  sweep->ArgName("place")->DenseRange(0, std::size(kSweepPlaces) - 1);
+  sweep->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.1);
+}
+BENCHMARK(SweepScan<false>)->Name("SweepHotScan")->Apply(SweepPlaces);
+BENCHMARK(SweepDownwardScan<false>)->Name("SweepHotDownwardScan")->Apply(SweepPlaces);
+BENCHMARK(SweepScan<true>)->Name("SweepColdScan")->Apply(SweepPlaces);
+BENCHMARK(SweepDownwardScan<true>)->Name("SweepColdDownwardScan")->Apply(SweepPlaces);
+BENCHMARK(SweepPlainRead<false>)
+    ->Name("SweepHotPlainRead")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
+BENCHMARK(SweepPlainRead<true>)
+    ->Name("SweepColdPlainRead")
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions);
 BENCHMARK(CompareOnly)
     ->ArgName("width")
@@ -250,6 +492,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto top = medians_.find(over);
     const auto bottom = medians_.find(under);
     return top == medians_.end() || bottom == medians_.end() ? 0 : top->second / bottom->second;
+  }
+  // The ratio of the sweep's scan at `place` over the better of its two floors there: the
+  // downward scan to the block, and the plain read of the whole file.
+  double SweepRatio(const char* heat, int place, const std::string& plainRead) const {
+    const std::string suffix = "/place:" + std::to_string(place);
+    const std::string scan = std::string("Sweep") + heat + "Scan" + suffix;
+    const std::string downward = std::string("Sweep") + heat + "DownwardScan" + suffix;
+    return std::max(Ratio(scan, downward), Ratio(scan, plainRead));
   }
 
  private:
@@ -364,11 +614,27 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   arguments.insert(arguments.begin() + 1, interleave.data());
+  const std::string narrow = "--compare_width=256";
+  const auto named = std::find(arguments.begin(), arguments.end(), narrow);
+  if (named != arguments.end()) {
+    compareWidth = kerbwise::CompareWidth::Bits256;
+    arguments.erase(named);
+  }
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
+  std::printf("compare %s\n", compareWidth == kerbwise::CompareWidth::Bits256
+                                  ? "at most 256 bits"
+                                  : "at the widest vectors of the processor");
   // Made before timing starts.
   WorstHot();
   WorstCold();
+  Bad64Hot();
+  Bad256Hot();
+  Bad64Cold();
+  Bad256Cold();
+  SweepHot();
+  SweepCold();
+  AllMarkerTail();
   Real(kMiB);
   Real(100 * kMiB);
   RatioReporter reporter;
@@ -380,6 +646,25 @@ int main(int argc, char** argv) {
   std::printf("ratio real_1m %.3f\n", reporter.Ratio("RealReadFbBlock/1", "RealRecordAreaPread/1"));
   std::printf("ratio real_100m %.3f\n",
               reporter.Ratio("RealReadFbBlock/100", "RealRecordAreaPread/100"));
+  std::printf("ratio bad64_hot %.3f\n", reporter.Ratio("Bad64HotScan", "WorstHotPlainRead"));
+  std::printf("ratio bad256_hot %.3f\n", reporter.Ratio("Bad256HotScan", "WorstHotPlainRead"));
+  std::printf("ratio bad64_cold %.3f\n", reporter.Ratio("Bad64ColdScan", "WorstColdPlainRead"));
+  std::printf("ratio bad256_cold %.3f\n", reporter.Ratio("Bad256ColdScan", "WorstColdPlainRead"));
+  std::printf("ratio all16_tail %.3f\n",
+              reporter.Ratio("AllMarkerTailScan", "AllMarkerTailDownwardScan"));
+  std::printf("ratio worst_hot_downward %.3f\n",
+              reporter.Ratio("WorstHotScan", "WorstHotDownwardScan"));
+  for (const auto& [heat, plainRead] :
+       {std::pair<const char*, const char*>{"Hot", "SweepHotPlainRead"},
+        {"Cold", "SweepColdPlainRead"}}) {
+    double worst = 0;
+    for (int place = 0; place < static_cast<int>(std::size(kSweepPlaces)); ++place) {
+      const double ratio = reporter.SweepRatio(heat, place, plainRead);
+      std::printf("sweep %s %zu KiB from the end: %.3f\n", heat, kSweepPlaces[place] / kKiB, ratio);
+      worst = std::max(worst, ratio);
+    }
+    std::printf("ratio sweep_worst_%s %.3f\n", heat[0] == 'H' ? "hot" : "cold", worst);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -250,8 +250,10 @@ class RecordingProgress final : public ScanProgress {
   std::size_t stopAfter_;
 };
 
-// 4 + 64 words of filler + a block near the start: with chunks of 16 words, the scan reads
-// five chunks and reports after each but the last.
+// A block near the start, then 64 words of filler, 284 bytes: with chunks of 16 words, the scan
+// reads the last chunk, then goes down by windows of a chunk each, the first down to the
+// multiple of a chunk's 64 bytes below it, [192, 220), then [128, 192) and [64, 128), then the
+// 64 bytes left, and reports before each window.
 TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   const TempDir dir;
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(64 * 4, 0);
@@ -264,7 +266,7 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value().place.FbDataPos, 12U);
   const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
-      {64, size}, {128, size}, {192, size}, {256, size}};
+      {64, size}, {92, size}, {156, size}, {220, size}};
   EXPECT_EQ(watching.reports, expected);
 
   RecordingProgress stopping(2);
@@ -345,11 +347,11 @@ void PrintTo(const RecordingFile::Call& call, std::ostream* out) {
 }
 
 // Chunks of 16 words after a first read of 4, in a file of 6428 bytes whose block lies at its
-// start: below the first read, the scan goes down by windows of 4 chunks, then 8 times that,
-// each down to the next multiple of a chunk's 64 bytes, then all that is left, which is less
-// than twice the next window; it reads each window forward, a chunk at a time, each read
-// taking the word above its chunk too.
-TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
+// start: below the first read, the scan goes down by windows of a third of all that was read
+// above them, at least a chunk, each down to a multiple of a chunk's 64 bytes, the last down to
+// the start; it reads each window forward, a chunk at a time, each read taking the word above
+// its chunk too.
+TEST(FindFbBlock, GoesDownByWindowsOfAThirdOfWhatWasReadEachReadForward) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
   ASSERT_EQ(image.bytes.size(), 6428U);
   RecordingFile file(image.bytes);
@@ -360,12 +362,17 @@ TEST(FindFbBlock, GoesDownByGrowingWindowsEachReadForward) {
   EXPECT_EQ(found.place->FbDataPos, 12U);
   EXPECT_EQ(found.words, kRecord) << "the record area is taken from the chunk that holds it";
 
+  // A chunk a window while a third of what was read above is less than two chunks: above
+  // [5888, 6016) lie 412 bytes, whose third, 137, holds two whole chunks.
+  const std::uint64_t bottoms[] = {6400, 6336, 6272, 6208, 6144, 6080, 6016, 5888, 5760,
+                                   5568, 5312, 4992, 4544, 3968, 3200, 2176, 768,  0};
   std::vector<RecordingFile::Call> expected{{6412, 6428}};
-  for (const auto& [bottom, top] :
-       {std::pair<std::uint64_t, std::uint64_t>{6144, 6412}, {4096, 6144}, {0, 4096}}) {
+  std::uint64_t top = 6412;
+  for (const std::uint64_t bottom : bottoms) {
     for (std::uint64_t at = bottom; at < top; at += 64) {
       expected.push_back({at, std::min<std::uint64_t>(at + 64, top) + 4});
     }
+    top = bottom;
   }
   EXPECT_EQ(file.calls, expected);
 }

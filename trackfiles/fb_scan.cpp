@@ -11,24 +11,36 @@
 namespace kerbwise {
 namespace {
 
+constexpr std::uint64_t kPageBytes = 4096;
+
 // The words of the scan's reads, held as 32-bit integers so that they lie aligned for the
-// compare, and aligned to a cache line, into which the system copies a file faster (about
-// 15 % for a file in memory, measured).
+// compare. Each read lands at the same place in a page of the buffer as it starts in a page of
+// the file (counted from the first candidate, on which the words lie), so that the system's
+// copy goes from page to page alike wherever the buffer lies. The last 36,872 bytes of a file
+// of 1 MiB start 4,088 bytes into a page: read into a buffer that starts on a page, 8 bytes
+// further on in its page than the file, they took 11.5 us, where at the file's own place, or
+// 64 bytes on, they took 1.5 us (a file in memory, measured).
 class ReadBuffer {
  public:
-  // Room for `count` words, their values undefined; what was held before is dropped.
-  std::uint32_t* Words(std::size_t count) {
-    if (count > capacity_) {
+  // Room for `count` words read `offset` bytes above the first candidate, and for the words
+  // above them up to the end of their last run of the compare; what was held before is
+  // dropped, and the words above the `count` are set to zero.
+  std::uint32_t* Words(std::uint64_t offset, std::size_t count) {
+    const std::size_t skip = offset % kPageBytes / kWordSize;
+    const std::size_t end = (count + kMarkerRunWords - 1) / kMarkerRunWords * kMarkerRunWords;
+    if (skip + end > capacity_) {
       words_.reset();
-      const std::size_t bytes = count * kWordSize;
-      words_.reset(static_cast<std::uint32_t*>(::operator new(bytes, kAlignment)));
-      capacity_ = count;
+      words_.reset(
+          static_cast<std::uint32_t*>(::operator new((skip + end) * kWordSize, kAlignment)));
+      capacity_ = skip + end;
     }
-    return words_.get();
+    std::uint32_t* words = words_.get() + skip;
+    std::fill(words + count, words + end, 0U);
+    return words;
   }
 
  private:
-  static constexpr std::align_val_t kAlignment{64};
+  static constexpr std::align_val_t kAlignment{kPageBytes};
   struct Free {
     void operator()(std::uint32_t* words) const { ::operator delete(words, kAlignment); }
   };
@@ -53,84 +65,157 @@ std::vector<std::int32_t> LoadedWordsOf(const std::uint32_t* asLoaded,
   }
 }
 
-// Meets the `candidates` words of a chunk read at `low` from the bottom up, each one above all
-// that `found` met before: a word that starts a usable block replaces what was found, and one
-// that starts none is the nearest the end so far. So `found` ends as a scan from the top down
-// would leave it: the usable block nearest the end, and the nearest marker above it that
-// starts none. `bytes` holds the candidates and what was read above them, the same bytes as
-// `asLoaded`. Takes the record area from `bytes` when a block found here has it there.
-void SearchChunk(const std::uint32_t* asLoaded, std::span<const std::uint8_t> bytes,
-                 std::uint64_t low, std::uint64_t candidates, std::uint64_t size,
-                 CompareWidth width, FbScan& found) {
-  bool foundHere = false;
-  for (std::uint64_t run = NextRunWith(asLoaded, 0, candidates, kMarkerAsLoaded, width);
-       run < candidates;
-       run = NextRunWith(asLoaded, run + kMarkerRunWords, candidates, kMarkerAsLoaded, width)) {
-    for (std::uint64_t j = run; j < std::min(run + kMarkerRunWords, candidates); ++j) {
-      const std::uint8_t* word = &bytes[j * kWordSize];
-      if (ReadWord(word) != kFbMarker) continue;
-      const std::uint64_t dataPos = low + j * kWordSize + kFbHeaderBytes;
-      FbRejectedMarker rejected;
-      if (dataPos <= size) {
-        rejected.count = ReadWord(word + kWordSize);
-        const auto fault = CountFault(rejected.count, dataPos, size);
-        if (!fault) {
-          found.place = FbBlockPlace{.FbDataPos = dataPos, .FbWordCount = rejected.count};
-          found.nearestRejected.reset();
-          foundHere = true;
-          continue;
-        }
-        rejected.error = *fault;
-      }
-      found.nearestRejected = rejected;
-    }
+// The words of one read at `low` of a file of `size` bytes: `candidates` words that may be the
+// marker, and the word above them where the file holds it, for the highest one's count.
+// `asLoaded` holds the same words as `bytes`.
+struct ReadWords {
+  const std::uint32_t* asLoaded;
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t low;
+  std::uint64_t candidates;
+  std::uint64_t size;
+
+  std::uint64_t DataPos(std::size_t word) const { return low + word * kWordSize + kFbHeaderBytes; }
+  std::int32_t CountAfter(std::size_t word) const {
+    return ReadWord(&bytes[(word + 1) * kWordSize]);
   }
-  if (!foundHere) return;
-  const std::uint64_t dataPos = found.place->FbDataPos;
-  const std::uint64_t areaBytes =
-      std::uint64_t{static_cast<std::uint32_t>(found.place->FbWordCount)} * kWordSize;
-  found.words.clear();
-  if (dataPos + areaBytes <= low + bytes.size()) {
-    found.words = LoadedWordsOf(asLoaded + (dataPos - low) / kWordSize,
-                                bytes.subspan(dataPos - low, areaBytes));
-  }
+};
+
+// Whether the word equal to the marker at `word` of the read starts a usable block. A count
+// that cannot be one is told from its value alone, so that words 16 with bad counts cost a
+// load and a compare each.
+bool StartsUsableBlock(const ReadWords& read, std::size_t word) {
+  const std::uint64_t dataPos = read.DataPos(word);
+  if (dataPos > read.size) return false;
+  const std::int32_t count = read.CountAfter(word);
+  if (static_cast<std::uint32_t>(count) - 1U >= std::uint32_t{kMaxFbWordCount}) return false;
+  return IsUsableCount(count, dataPos, read.size);
 }
 
+FbRejectedMarker RejectedAt(const ReadWords& read, std::size_t word) {
+  const std::uint64_t dataPos = read.DataPos(word);
+  if (dataPos > read.size) return {};
+  const std::int32_t count = read.CountAfter(word);
+  return {.count = count, .error = CountFault(count, dataPos, read.size).value()};
+}
+
+// The words equal to the marker that a search of a read met, as the read's words: the highest
+// that starts a usable block, and the highest above that one, or above all, that starts none.
+struct MarkersMet {
+  std::optional<std::size_t> usable;
+  std::optional<std::size_t> rejected;
+};
+
+// Searches the read from its top down, a run at a time, looking at the words that the
+// compare found equal to the marker from the top down, and stops at the first that starts a
+// usable block: the first read, whose block lies near its top in a real file, and the top
+// chunk of each window.
+MarkersMet SearchDown(const ReadWords& read, CompareWidth width) {
+  MarkersMet met;
+  RunLanes lanes{};
+  for (std::size_t top = read.candidates; top > 0 && !met.usable;) {
+    const std::size_t run = (top - 1) / kMarkerRunWords * kMarkerRunWords;
+    if (NextRunWith(read.asLoaded, run, top, kMarkerAsLoaded, width, lanes) == run) {
+      VisitLanesDown(lanes, [&](std::size_t lane) {
+        if (StartsUsableBlock(read, run + lane)) {
+          met.usable = run + lane;
+          return false;
+        }
+        if (!met.rejected) met.rejected = run + lane;
+        return true;
+      });
+    }
+    top = run;
+  }
+  return met;
+}
+
+// Searches the read from its bottom up, the way the system copied it in, a run at a time,
+// looking at the words that the compare found equal to the marker from the bottom up, and
+// ends as SearchDown would: the chunks of a window below its top one, which must be looked at
+// whole.
+MarkersMet SearchUp(const ReadWords& read, CompareWidth width) {
+  MarkersMet met;
+  RunLanes lanes{};
+  for (std::size_t run =
+           NextRunWith(read.asLoaded, 0, read.candidates, kMarkerAsLoaded, width, lanes);
+       run < read.candidates; run = NextRunWith(read.asLoaded, run + kMarkerRunWords,
+                                                read.candidates, kMarkerAsLoaded, width, lanes)) {
+    VisitLanesUp(lanes, [&](std::size_t lane) {
+      if (StartsUsableBlock(read, run + lane)) {
+        met.usable = run + lane;
+        met.rejected.reset();
+      } else {
+        met.rejected = run + lane;
+      }
+    });
+  }
+  return met;
+}
+
+enum class Direction { Down, Up };
+
 // Reads the candidates at [from, to), the word after the highest one too, where the file holds
-// it, for that candidate's count, and meets them into `found` as SearchChunk does. The candidates
-// lie on the four-byte grid that ends at the file's end.
+// it, for that candidate's count, and searches them in `direction`. They lie above all that
+// `found` met before: a block found here replaces what was found, with the nearest marker above
+// it that starts none, and a read without a block leaves the block found below, under its own
+// nearest such marker. So `found` ends as a scan of the file from the top down would leave it.
+// Takes the record area from the read when a block found here has it there. The candidates lie
+// on the four-byte grid that ends at the file's end.
 IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
-                     CompareWidth width, ReadBuffer& buffer, FbScan& found) {
+                     Direction direction, CompareWidth width, ReadBuffer& buffer, FbScan& found) {
   const std::uint64_t end = std::min(to + kWordSize, size);
-  std::uint32_t* asLoaded = buffer.Words((end - from) / kWordSize);
+  std::uint32_t* asLoaded = buffer.Words(from - size % kWordSize, (end - from) / kWordSize);
   const std::span bytes(reinterpret_cast<std::uint8_t*>(asLoaded), end - from);
   const IoStatus read = ReadExactly(file, from, bytes);
   if (!read.ok()) return read;
-  SearchChunk(asLoaded, bytes, from, (to - from) / kWordSize, size, width, found);
+  const ReadWords words{.asLoaded = asLoaded,
+                        .bytes = bytes,
+                        .low = from,
+                        .candidates = (to - from) / kWordSize,
+                        .size = size};
+  const MarkersMet met =
+      direction == Direction::Down ? SearchDown(words, width) : SearchUp(words, width);
+  if (met.rejected) found.nearestRejected = RejectedAt(words, *met.rejected);
+  if (!met.usable) return Done{};
+  if (!met.rejected) found.nearestRejected.reset();
+  const std::uint64_t dataPos = words.DataPos(*met.usable);
+  const std::int32_t count = words.CountAfter(*met.usable);
+  found.place = FbBlockPlace{.FbDataPos = dataPos, .FbWordCount = count};
+  const std::uint64_t areaBytes = std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize;
+  found.words.clear();
+  if (dataPos + areaBytes <= end) {
+    found.words = LoadedWordsOf(asLoaded + (dataPos - from) / kWordSize,
+                                bytes.subspan(dataPos - from, areaBytes));
+  }
   return Done{};
 }
 
-// Below its first read the scan goes down the file by windows, each kWindowGrowth times as
-// large as the one above it, the first kFirstWindowChunks chunks, and reads each window
-// forward, a chunk at a time: the system reads ahead of a read forward by itself, in large
-// pages, where it reads the pages asked for by a read going backward, or named ahead of one,
-// one small page at a time, at a multiple of the processor time. A window that would leave
-// less than itself below takes all that is left. Growing so, a scan that must cross a file
-// starts three windows in a file of 256 MiB, and a block found in a window was read past by
-// at most the window, kWindowGrowth times what lay above it.
-constexpr std::uint64_t kFirstWindowChunks = 4;
-constexpr std::uint64_t kWindowGrowth = 8;
-constexpr std::uint64_t kPageBytes = 4096;
+// Below its first read the scan goes down the file by windows, each a third of all that was
+// read above it and at least a chunk, and reads each window forward, a chunk at a time: the
+// system reads ahead of a read forward by itself, in large pages, where it reads the pages
+// asked for by a read going backward, or named ahead of one, one small page at a time, at a
+// multiple of the processor time. A window must be read whole, for its highest block is the
+// one nearest the end, so a block just below a window's top costs 1 + 1/3 times what a plain
+// scan going down to it reads; windows of half what lay above would cost up to 1.5 times, and
+// windows of two to four times it three to five times. A block at a distance D from the end is
+// found having read at most 4/3 D and a chunk, and a scan that must cross a file of 256 MiB starts
+// 23 windows, the largest a quarter of it.
+constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what was read above it
 
-// Looks through the window of candidates at [from, to) from its bottom up, a chunk at a time,
-// into `window`, as SearchChunk does. Tells the progress after each chunk but the window's top
-// one; what lies above the window has been scanned.
+// Looks through the window of candidates at [from, to), read a chunk at a time from its
+// bottom up, into `window`, as SearchRange does: each chunk below the top one from its bottom
+// up, and the top one from its top down, stopping at its first usable marker, as the chunk
+// that a plain scan going down would meet first. Tells the progress after each chunk but the
+// top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       const FbScanOptions& options, ReadBuffer& buffer, std::uint64_t chunkBytes,
                       FbScan& window) {
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
-    const IoStatus searched = SearchRange(file, low, high, size, options.width, buffer, window);
+    const Direction direction = high == to ? Direction::Down : Direction::Up;
+    const IoStatus searched =
+        SearchRange(file, low, high, size, direction, options.width, buffer, window);
     if (!searched.ok()) return searched;
     if (high < to && options.progress != nullptr &&
         !options.progress->Advance(size - to + high - from, size)) {
@@ -155,22 +240,22 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
   ReadBuffer buffer;
   std::uint64_t to = size;
   std::uint64_t from = to - std::min(to - lowest, firstBytes);
-  const IoStatus first = SearchRange(file, from, to, size, options.width, buffer, found);
+  const IoStatus first =
+      SearchRange(file, from, to, size, Direction::Down, options.width, buffer, found);
   if (!first.ok()) return first.failure();
-  // A window starts on a multiple of the largest power of two that divides a chunk, at most a
-  // page, and so does every chunk in it: of the program's chunks, each starts on a page, which
-  // the system copies faster than a read across pages.
-  const std::uint64_t alignment = std::min(kPageBytes, chunkBytes & (~chunkBytes + 1));
-  std::uint64_t windowBytes = kFirstWindowChunks * chunkBytes;
+  // Every window but the first starts and ends on a multiple of a chunk above the first
+  // candidate, and so does each chunk in it: of the program's chunks, each starts on a page,
+  // which the system copies faster than a read across pages.
   while (!found.place && from > lowest) {
     if (options.progress != nullptr && !options.progress->Advance(size - from, size)) {
       return make_error_code(FileAccessError::ScanCancelled);
     }
     to = from;
+    const std::uint64_t windowBytes = std::max(chunkBytes, (size - to) / kReadPerWindow);
     const std::uint64_t left = to - lowest;
-    from = left - std::min(left, windowBytes) < windowBytes
+    from = left <= windowBytes
                ? lowest
-               : lowest + (left - windowBytes) / alignment * alignment;
+               : lowest + (left - windowBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
     FbScan window;
     const IoStatus searched =
         SearchWindow(file, from, to, size, options, buffer, chunkBytes, window);
@@ -179,7 +264,6 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
     if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;
     found.place = window.place;
     found.words = std::move(window.words);
-    windowBytes = windowBytes > size / kWindowGrowth ? size : windowBytes * kWindowGrowth;
   }
   return found;
 }

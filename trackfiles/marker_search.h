@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,14 +15,45 @@ enum class CompareWidth { Widest, Bits512, Bits256, Baseline };
 // Words compared at once, before any one of them is looked at.
 constexpr std::size_t kMarkerRunWords = 256;
 
-// Goes up words[from, count) by whole runs of kMarkerRunWords words, counted from words[0], and
-// stops at the first run holding a word equal to `word`: gives the start of that run, or,
-// when no whole run holds one, the start of what is left above the last run, fewer than
-// kMarkerRunWords words, or `count` when nothing is left. `from` is the start of a run or at
-// least `count`. The whole runs from `from` up to the result hold no word equal to `word`.
+// The lanes of a run that hold the word sought: bit i % 64 of lanes[i / 64] stands for the
+// run's word i.
+using RunLanes = std::array<std::uint64_t, kMarkerRunWords / 64>;
+
+// Goes up words[from, count) by runs of kMarkerRunWords words, counted from words[0], and
+// stops at the first run holding a word equal to `word` below `count`: gives the start of that
+// run, with its lanes holding such a word, taken from the compare's lane masks, in `lanes`; or
+// `count` when no run holds one. `from` is the start of a run. The last run may end above
+// `count`: the words from `count` up to its end must be readable, and count for nothing.
 // Going up, the way the system copied them in, the words come from the cache faster than
-// going down.
+// going down. Each run is first compared whole at once, and only one that holds the word is
+// compared again for its lanes; but the first run looked at is compared for its lanes at
+// once, for it follows the run found last when the search goes on from there, which tells
+// that the word is frequent there.
 std::size_t NextRunWith(const std::uint32_t* words, std::size_t from, std::size_t count,
-                        std::uint32_t word, CompareWidth width);
+                        std::uint32_t word, CompareWidth width, RunLanes& lanes);
+
+// Calls visit(i) for each lane i set in `lanes`, from the lowest up: only the words that the
+// compare found equal are looked at.
+template <typename Visit>
+void VisitLanesUp(const RunLanes& lanes, Visit&& visit) {
+  for (std::size_t part = 0; part < lanes.size(); ++part) {
+    for (std::uint64_t bits = lanes[part]; bits != 0; bits &= bits - 1) {
+      visit(part * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
+}
+
+// Calls visit(i) for each lane i set in `lanes`, from the highest down, until visit returns
+// false.
+template <typename Visit>
+void VisitLanesDown(const RunLanes& lanes, Visit&& visit) {
+  for (std::size_t part = lanes.size(); part-- > 0;) {
+    for (std::uint64_t bits = lanes[part]; bits != 0;) {
+      const auto highest = static_cast<std::size_t>(63 - std::countl_zero(bits));
+      if (!visit(part * 64 + highest)) return;
+      bits &= ~(std::uint64_t{1} << highest);
+    }
+  }
+}
 
 }  // namespace kerbwise

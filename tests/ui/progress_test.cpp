@@ -86,11 +86,13 @@ void ProgressTest::longReadReportsBetweenItsChunks() {
   const ScriptedProgressDialog& progress = driver.Progress();
   QCOMPARE(progress.Texts(), std::vector<QString>{"Reading the FB values of long.3do"});
   QCOMPARE(progress.Windows(), std::vector<QWidget*>{&driver.Window()});
-  // After the scan's first read from the end, then after each chunk but the last.
+  // After the scan's first read from the end, then before each window below it: windows of one
+  // chunk, the first down to the multiple of a chunk below it.
   constexpr std::uint64_t first = FbScanOptions::kDefaultFirstReadWords * 4;
   constexpr std::uint64_t chunk = FbScanOptions::kDefaultChunkWords * 4;
+  const std::uint64_t firstWindow = size - first - 2 * chunk;
   const std::vector<ScriptedProgressDialog::Report> reports{
-      {first, size}, {first + chunk, size}, {first + 2 * chunk, size}};
+      {first, size}, {first + firstWindow, size}, {first + firstWindow + chunk, size}};
   QVERIFY(progress.Reports() == reports);
   QVERIFY(progress.ReportedWhileOpen());
   QCOMPARE(progress.Finishes(), 1);
