@@ -8,7 +8,7 @@ namespace kerbwise::testing {
 // What a program run as a child process left: its exit status and what it wrote on standard
 // output and standard error.
 struct ProgramRun {
-  int status = -1;  // -1 when it did not exit by itself
+  int status = -1;  // -1 when it did not exit by itself, or could not be started (`err` says why)
   std::string out;
   std::string err;
 };

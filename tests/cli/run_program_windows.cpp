@@ -77,7 +77,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   Pipe input;
   Pipe output;
   Pipe error;
-  if (!MakePipe(input, true) || !MakePipe(output, false) || !MakePipe(error, false)) return {};
+  if (!MakePipe(input, true) || !MakePipe(output, false) || !MakePipe(error, false)) {
+    ProgramRun failed;
+    failed.err = "no pipes for the program: Windows error " + std::to_string(GetLastError());
+    return failed;
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -86,13 +90,24 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   startup.hStdError = error.write;
   PROCESS_INFORMATION child{};
   const std::wstring directory = Wide(folder);
-  const bool started = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      directory.c_str(), &startup, &child) != 0;
+  // Under Wine on a loaded machine the system has now and then failed to start a process at
+  // all; the program has not run then, so starting it again tests the same. A start that
+  // keeps failing says why.
+  bool started = false;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             directory.c_str(), &startup, &child) != 0;
+    if (!started) startError = GetLastError();
+  }
   // The child holds its own ends now; closing ours lets each pipe end when the child's does.
   for (HANDLE end : {input.read, output.write, error.write}) CloseHandle(end);
   if (!started) {
     for (HANDLE end : {input.write, output.read, error.read}) CloseHandle(end);
-    return {};
+    ProgramRun failed;
+    failed.err = "the program could not be started: Windows error " + std::to_string(startError);
+    return failed;
   }
 
   ProgramRun run;
