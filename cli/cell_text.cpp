@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/trimmed.h"
+
 namespace kerbwise {
 namespace {
 
@@ -10,13 +12,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string_view TrimmedText(std::string_view text) {
-  // By hand: a table of thousands of cells goes through here, and each is a few characters.
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view TrimmedText(std::string_view text) { return Trimmed(text, " \t\r"); }
 
 bool IsStrictNumber(std::string_view text) {
   text = TrimmedText(text);

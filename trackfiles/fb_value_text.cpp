@@ -4,16 +4,10 @@
 #include <cmath>
 
 #include "common/decimal_text.h"
+#include "common/trimmed.h"
 
 namespace kerbwise {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Adds one to a string of decimal digits.
 void Increment(std::string& digits) {
@@ -61,7 +55,7 @@ bool AppendPlainValueText(std::string_view text, std::string& out) {
 }  // namespace
 
 bool AppendFbValueText(std::string_view cellText, std::string& out) {
-  const std::string_view text = TrimBlanks(cellText);
+  const std::string_view text = Trimmed(cellText, " \t");
   if (AppendPlainValueText(text, out)) return true;
   const auto prefix = ParseDecimalPrefix(text);
   if (!prefix || prefix->length != text.size()) return false;
