@@ -2,6 +2,11 @@
 // killed with SIGKILL at a random moment, which may fall inside a write, inside the read that
 // starts it, or between them. The read that follows each kill finds one whole generation of
 // values, never a mixture, and leaves no journal.
+//
+// How long a write takes depends on the disk (each one syncs the file and its journal), so the
+// first round waits for the first whole generation and the later kills fall anywhere within
+// twice that time: before the first write ends in about half of the rounds, after it in the rest.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
@@ -30,11 +37,13 @@ using testing::TrackObjectFile;
 // The largest block, so that one write of its record area spans several pages.
 constexpr int kRecords = 2048;
 constexpr int kRounds = 200;
-constexpr int kLongestWaitMicroseconds = 20000;
+constexpr int kShortestWindowMicroseconds = 20000;
+constexpr int kFirstGenerationTimeoutMilliseconds = 120000;
 
 // Reads the file as the window does, then writes generation after generation into its FB
-// block, each with every value one metre more than the last, until killed.
-[[noreturn]] void WriteUntilKilled(const std::filesystem::path& path) {
+// block, each with every value one metre more than the last, until killed. Writes one byte to
+// `done` once the first generation is whole.
+[[noreturn]] void WriteUntilKilled(const std::filesystem::path& path, int done) {
   FbWorkspace workspace;
   if (!workspace.ReadFb(path).ok()) _exit(2);
   FbBlock stored = ReadFbBlock(SystemFileAccess(), path).value();
@@ -43,7 +52,19 @@ constexpr int kLongestWaitMicroseconds = 20000;
     std::vector<std::int32_t> words(stored.words.size(), next);
     if (!WriteFbBlock(SystemFileAccess(), path, stored, words).ok()) _exit(3);
     stored.words = std::move(words);
+    if (done >= 0) {
+      if (write(done, "1", 1) != 1) _exit(4);
+      close(done);
+      done = -1;
+    }
   }
+}
+
+// Waits until the child has written one byte to `done`; false on a timeout or a closed pipe.
+bool WaitForFirstGeneration(int done) {
+  pollfd ready{done, POLLIN, 0};
+  char byte = 0;
+  return poll(&ready, 1, kFirstGenerationTimeoutMilliseconds) == 1 && read(done, &byte, 1) == 1;
 }
 
 TEST(KilledWrite, TheNextReadFindsOneWholeGenerationAndNoJournal) {
@@ -53,16 +74,41 @@ TEST(KilledWrite, TheNextReadFindsOneWholeGenerationAndNoJournal) {
       TrackObjectFile().Fill(12).FbBlock(std::vector<std::int32_t>(kRecords * 4, 0)).bytes);
   const auto size = std::filesystem::file_size(path);
   std::mt19937 random(12);
-  std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
+  std::uniform_int_distribution<int> wait;
   int generation = 0;
   int journalsFound = 0;
   int completed = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    // Only the first round hears of the first generation; a later child has no pipe to write to.
+    int done[2] = {-1, -1};
+    if (round == 0) {
+      ASSERT_EQ(pipe(done), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) WriteUntilKilled(path);
-    usleep(static_cast<useconds_t>(wait(random)));
+    if (child == 0) {
+      if (done[0] >= 0) close(done[0]);
+      WriteUntilKilled(path, done[1]);
+    }
+    if (round == 0) {
+      close(done[1]);
+      const bool whole = WaitForFirstGeneration(done[0]);
+      close(done[0]);
+      const auto firstGeneration = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - start);
+      if (!whole) kill(child, SIGKILL);
+      ASSERT_TRUE(whole) << "no generation written within " << kFirstGenerationTimeoutMilliseconds
+                         << " ms";
+      const int window =
+          std::max(kShortestWindowMicroseconds, 2 * static_cast<int>(firstGeneration.count()));
+      wait = std::uniform_int_distribution<int>(0, window);
+      std::cout << "[ figures  ] the first generation took " << firstGeneration.count()
+                << " µs; kills within " << window << " µs of the start\n";
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+    }
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -87,7 +133,8 @@ TEST(KilledWrite, TheNextReadFindsOneWholeGenerationAndNoJournal) {
   std::cout << "[ figures  ] " << kRounds << " kills: " << generation
             << " generations written, a journal found after " << journalsFound
             << " kills, a write completed by the read after " << completed << "\n";
-  EXPECT_GT(generation, 0);
+  // Kills within a write are what this test is for.
+  EXPECT_GT(journalsFound, 0);
 }
 
 }  // namespace
