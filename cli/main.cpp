@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#ifdef KERBWISE_CLI_STATIC
+#include <nss.h>
+#endif
 
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -94,6 +97,11 @@ int main(int argc, char** argv) {
   // The table and the FB text go through unchanged, carriage returns and all.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+#endif
+#ifdef KERBWISE_CLI_STATIC
+  // Linked statically, the C library cannot load the system's modules for looking up users (it
+  // crashes in the attempt), so a name comes from /etc/passwd or a user is named by number.
+  __nss_configure_lookup("passwd", "files");
 #endif
   try {
     return kerbwise::Run(argc, argv);

@@ -4,15 +4,19 @@
 
 namespace kerbwise {
 
-// The text without the characters of `blanks` around it. By hand rather than with
-// find_first_not_of: tables of thousands of cells of a few characters each go through here.
+// Whether `c` is one of the few characters of `set`. By hand: find() calls memchr for each
+// character, and tables of thousands of cells of a few characters each are trimmed.
+constexpr bool IsOneOf(char c, std::string_view set) {
+  for (const char s : set) {
+    if (c == s) return true;
+  }
+  return false;
+}
+
+// The text without the characters of `blanks` around it.
 constexpr std::string_view Trimmed(std::string_view text, std::string_view blanks) {
-  while (!text.empty() && blanks.find(text.front()) != std::string_view::npos) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && blanks.find(text.back()) != std::string_view::npos) {
-    text.remove_suffix(1);
-  }
+  while (!text.empty() && IsOneOf(text.front(), blanks)) text.remove_prefix(1);
+  while (!text.empty() && IsOneOf(text.back(), blanks)) text.remove_suffix(1);
   return text;
 }
 

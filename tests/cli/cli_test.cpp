@@ -4,6 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -286,6 +291,31 @@ TEST_F(CliTest, DryRunRefusesAFileTheWriteCannotOpen) {
   EXPECT_EQ(dry.out, "");
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
+
+#ifndef _WIN32
+// A link planted in a shared folder by a user the system knows no name for is refused, naming
+// the user by number. The program, linked statically, must not try the system's lookup modules
+// for that name: its C library would crash loading them.
+TEST_F(CliTest, ALinkOfAUserWithoutANameIsRefusedNamingTheNumber) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  uid_t unnamed = 4242;
+  while (getpwuid(unnamed) != nullptr) ++unnamed;
+  const auto shared = At("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chown(shared.c_str(), 65534, 65534),
+            0);  // nobody's, so that root's link is not the owner's
+  std::filesystem::create_symlink(At("target.fb"), shared / "out.fb");
+  ASSERT_EQ(lchown((shared / "out.fb").c_str(), unnamed, unnamed), 0);
+
+  const ProgramRun run = Run({"export", "t.3do", "shared/out.fb"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("belongs to the user " + std::to_string(unnamed) + ","), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(At("target.fb")));
+}
+#endif
 
 struct SetCase {
   std::vector<std::string> changes;
