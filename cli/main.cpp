@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 #ifdef KERBWISE_CLI_STATIC
 #include <nss.h>
@@ -19,6 +22,21 @@ namespace {
 
 constexpr const char* kTrackHelp = "the track file (.trk) whose length gives the records' starts";
 
+// The path an argument names. On Windows the arguments are UTF-8, made so from the system's
+// UTF-16 (see wmain); elsewhere they are the bytes the system gave.
+std::filesystem::path PathOf(const std::string& argument) {
+#ifdef _WIN32
+  return std::u8string(argument.begin(), argument.end());
+#else
+  return argument;
+#endif
+}
+
+std::optional<std::filesystem::path> PathOf(const std::optional<std::string>& argument) {
+  if (!argument) return std::nullopt;
+  return PathOf(*argument);
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{
       "Reads, exports and changes the FB values of track object files (.3do) from scripts and\n"
@@ -29,10 +47,10 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough(false);
 
-  std::filesystem::path track;
-  std::filesystem::path object;
-  std::filesystem::path other;
-  std::optional<std::filesystem::path> withTrack;
+  std::string track;
+  std::string object;
+  std::string other;
+  std::optional<std::string> withTrack;
   std::string format = "tsv";
   bool dryRun = false;
   std::vector<std::string> changes;
@@ -82,17 +100,16 @@ int Run(int argc, char** argv) {
     return kUsageError;
   }
 
-  if (length->parsed()) return LengthCommand(track);
-  if (show->parsed()) return ShowCommand(object, withTrack, format);
-  if (exportCommand->parsed()) return ExportCommand(object, other);
-  if (write->parsed()) return WriteCommand(object, other, withTrack, dryRun);
-  return SetCommand(object, changes, dryRun);
+  if (length->parsed()) return LengthCommand(PathOf(track));
+  if (show->parsed()) return ShowCommand(PathOf(object), PathOf(withTrack), format);
+  if (exportCommand->parsed()) return ExportCommand(PathOf(object), PathOf(other));
+  if (write->parsed()) {
+    return WriteCommand(PathOf(object), PathOf(other), PathOf(withTrack), dryRun);
+  }
+  return SetCommand(PathOf(object), changes, dryRun);
 }
 
-}  // namespace
-}  // namespace kerbwise
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
 #ifdef _WIN32
   // The table and the FB text go through unchanged, carriage returns and all.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -104,7 +121,7 @@ int main(int argc, char** argv) {
   __nss_configure_lookup("passwd", "files");
 #endif
   try {
-    return kerbwise::Run(argc, argv);
+    return Run(argc, argv);
   } catch (const std::exception& error) {
     // Out of memory, say: reported, without making anything that could fail again.
     std::fputs("kerbwise-cli: ", stderr);
@@ -113,5 +130,29 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::fputs("kerbwise-cli: the operation failed\n", stderr);
   }
-  return kerbwise::kRefused;
+  return kRefused;
 }
+
+}  // namespace
+}  // namespace kerbwise
+
+#ifdef _WIN32
+// Windows gives the arguments in UTF-16; the narrow ones would be in the system's code page,
+// which cannot name every file, so they are taken wide and made UTF-8.
+int wmain(int argc, wchar_t** wideArgv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, argument.data(), size, nullptr, nullptr);
+    argument.resize(argument.size() - 1);  // the terminating null
+    arguments.push_back(std::move(argument));
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return kerbwise::Main(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return kerbwise::Main(argc, argv); }
+#endif

@@ -348,6 +348,24 @@ INSTANTIATE_TEST_SUITE_P(Changes, SetValues,
                                            // The text the read showed keeps the stored word.
                                            SetCase{{"1", "Forward1", "10"}, {}}));
 
+// A file named in any script is found and named as it is, on Windows too, where the program
+// takes its arguments in UTF-16 rather than in the system's code page.
+TEST_F(CliTest, AFileNamedInAnyScriptIsFoundAndNamedAsItIs) {
+  const std::u8string name = u8"Трасса №1";
+  std::filesystem::copy_file(At("t.3do"), dir_.Path() / (name + u8".3do"));
+  const std::string utf8(name.begin(), name.end());
+
+  const ProgramRun shown = Run({"show", utf8 + ".3do"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, kShownTsv);
+  const ProgramRun exported = Run({"export", utf8 + ".3do", utf8 + ".fb"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(ReadText(dir_.Path() / (name + u8".fb")), kFbText);
+  const ProgramRun missing = Run({"show", utf8 + " 2.3do"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("\"" + utf8 + " 2.3do\""), std::string::npos) << missing.err;
+}
+
 TEST_F(CliTest, ExportSavesTheFbText) {
   const ProgramRun run = Run({"export", "t.3do", "out.fb"});
   EXPECT_EQ(run.status, 0) << run.err;
