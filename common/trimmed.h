@@ -1,16 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 namespace kerbwise {
 
-// Whether `c` is one of the few characters of `set`. By hand: find() calls memchr for each
+// Whether `c` is one of the few characters of `set`, without find(), which calls memchr for each
 // character, and tables of thousands of cells of a few characters each are trimmed.
 constexpr bool IsOneOf(char c, std::string_view set) {
-  for (const char s : set) {
-    if (c == s) return true;
-  }
-  return false;
+  return std::ranges::any_of(set, [c](char s) { return s == c; });
 }
 
 // The text without the characters of `blanks` around it.
