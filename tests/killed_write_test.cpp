@@ -99,8 +99,8 @@ TEST(KilledWrite, TheNextReadFindsOneWholeGenerationAndNoJournal) {
       const auto firstGeneration = std::chrono::duration_cast<std::chrono::microseconds>(
           std::chrono::steady_clock::now() - start);
       if (!whole) kill(child, SIGKILL);
-      ASSERT_TRUE(whole) << "no generation written within " << kFirstGenerationTimeoutMilliseconds
-                         << " ms";
+      ASSERT_TRUE(whole) << "the writer ended, or wrote no whole generation within "
+                         << kFirstGenerationTimeoutMilliseconds << " ms";
       const int window =
           std::max(kShortestWindowMicroseconds, 2 * static_cast<int>(firstGeneration.count()));
       wait = std::uniform_int_distribution<int>(0, window);
