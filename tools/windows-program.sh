@@ -21,7 +21,10 @@ unset DISPLAY WAYLAND_DISPLAY
 source tools/wine.sh "$out/wineprefix"
 StartWine
 trap StopWine EXIT
-timeout 1200 ctest --preset windows-program -j "$(nproc)" </dev/null
+timeout 1200 ctest --preset windows-program -j "$(nproc)" </dev/null || tests=$?
+# The starts Wine failed and tools/wine-run.sh made again, if any.
+grep -h "^wine-run:" "$out/Testing/Temporary/LastTest.log" || true
+[ "${tests:-0}" = 0 ] || exit "$tests"
 # A server started without a display cannot give one to a window later.
 StopWine
 trap - EXIT

@@ -12,4 +12,7 @@ unset DISPLAY WAYLAND_DISPLAY
 source tools/wine.sh "$PWD/build/windows/wineprefix"
 StartWine
 trap StopWine EXIT
-timeout 900 ctest --preset windows -j "$(nproc)" </dev/null
+timeout 900 ctest --preset windows -j "$(nproc)" </dev/null || tests=$?
+# The starts Wine failed and tools/wine-run.sh made again, if any.
+grep -h "^wine-run:" build/windows/Testing/Temporary/LastTest.log || true
+exit "${tests:-0}"
