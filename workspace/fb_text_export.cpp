@@ -8,8 +8,19 @@
 namespace kerbwise {
 
 Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table) {
+  // Room for the whole text at once, where a guess of a line's length fell short for values of
+  // four digits and the text was moved to twice its room: a cell's FB text is at most four
+  // characters longer than a plain number's text ("7" gives "007.0"), then a space; "\r\n" ends
+  // a line. Only a number written otherwise, such as "1e6", can make the text grow.
+  std::size_t room = 0;
+  for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
+    for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
+      room += table.Cell(row, column).size() + 5;
+    }
+    room += 2;
+  }
   std::string text;
-  text.reserve(static_cast<std::size_t>(table.RowCount()) * 28);  // "-000.0 " four times, "\r\n"
+  text.reserve(room);
   for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
       const std::string& cell = table.Cell(row, column);
