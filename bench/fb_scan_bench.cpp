@@ -240,7 +240,7 @@ __attribute__((target("avx2"))) std::size_t LastSixteen(const std::uint32_t* wor
 // stopping at the first usable marker. Each read lands at its file offset's place in a page
 // of the buffer, as the scan's do. Gives the record area's place, or 0.
 std::uint64_t DownwardScan(const std::filesystem::path& path, std::uint64_t size) {
-  constexpr std::uint64_t kChunk = 512 * 1024;
+  constexpr std::uint64_t kChunk = kerbwise::FbScanOptions::kDefaultChunkWords * 4;
   static AlignedBuffer buffer(4096 + kChunk + 4, 4096);
   const int descriptor = open(path.c_str(), O_RDONLY);
   std::uint64_t found = 0;

@@ -1,7 +1,6 @@
 // The FB block's scan, read and write.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -53,9 +52,6 @@ const ScanShape kScanShapes[] = {
     {"AsTheProgram", {}},
     {"ChunksOf16Words", {.chunkWords = 16, .firstReadWords = 2}, 65536},
     {"WordByWord", {.chunkWords = 1, .firstReadWords = 1}, 4096},
-    {"ChunksOf64WordsWindowsOf16",
-     {.chunkWords = 64, .firstReadWords = 2, .windowUnitWords = 16},
-     65536},
 };
 
 void PrintTo(const ScanShape& shape, std::ostream* out) { *out << shape.name; }
@@ -350,60 +346,36 @@ void PrintTo(const RecordingFile::Call& call, std::ostream* out) {
   *out << "[" << call.begin << ", " << call.end << ")";
 }
 
-// A first read of 4 words, in a file of 6428 bytes whose block lies at its start: below the
-// first read, the scan goes down by windows of a third of all that was read above them, at
-// least a window unit of 16 words, each down to a multiple of the unit's 64 bytes, the last
-// down to the start. It reads each window's top, from the highest multiple of the unit below
-// the window's end, after what lies below it, which it reads forward, a chunk at a time; each
-// read takes the word above it too.
-struct WindowReadsCase {
-  const char* name;
-  FbScanOptions options;
-  std::uint64_t chunkBytes;
-};
-
-void PrintTo(const WindowReadsCase& c, std::ostream* out) { *out << c.name; }
-
-class WindowReadsTest : public ::testing::TestWithParam<WindowReadsCase> {};
-
-TEST_P(WindowReadsTest, GoesDownByWindowsOfAThirdOfWhatWasReadEachReadForward) {
-  const WindowReadsCase& c = GetParam();
+// Chunks of 16 words after a first read of 4, in a file of 6428 bytes whose block lies at its
+// start: below the first read, the scan goes down by windows of a third of all that was read
+// above them, at least a chunk, each down to a multiple of a chunk's 64 bytes, the last down to
+// the start; it reads each window forward, a chunk at a time, each read taking the word above
+// its chunk too.
+TEST(FindFbBlock, GoesDownByWindowsOfAThirdOfWhatWasReadEachReadForward) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
   ASSERT_EQ(image.bytes.size(), 6428U);
   RecordingFile file(image.bytes);
-  const auto scan = FindFbBlock(file, image.bytes.size(), c.options);
+  const auto scan = FindFbBlock(file, image.bytes.size(), {.chunkWords = 16, .firstReadWords = 4});
   ASSERT_TRUE(scan.ok());
   const FbScan& found = scan.value();
   ASSERT_TRUE(found.place);
   EXPECT_EQ(found.place->FbDataPos, 12U);
-  EXPECT_EQ(found.words, kRecord) << "the record area is taken from the read that holds it";
+  EXPECT_EQ(found.words, kRecord) << "the record area is taken from the chunk that holds it";
 
-  // A unit a window while a third of what was read above is less than two units: above
-  // [5888, 6016) lie 412 bytes, whose third, 137, holds two whole units.
+  // A chunk a window while a third of what was read above is less than two chunks: above
+  // [5888, 6016) lie 412 bytes, whose third, 137, holds two whole chunks.
   const std::uint64_t bottoms[] = {6400, 6336, 6272, 6208, 6144, 6080, 6016, 5888, 5760,
                                    5568, 5312, 4992, 4544, 3968, 3200, 2176, 768,  0};
   std::vector<RecordingFile::Call> expected{{6412, 6428}};
   std::uint64_t top = 6412;
   for (const std::uint64_t bottom : bottoms) {
-    const std::uint64_t topPart = std::max(bottom, (top - 1) / 64 * 64);
-    for (std::uint64_t at = bottom; at < topPart; at += c.chunkBytes) {
-      expected.push_back({at, std::min(at + c.chunkBytes, topPart) + 4});
+    for (std::uint64_t at = bottom; at < top; at += 64) {
+      expected.push_back({at, std::min<std::uint64_t>(at + 64, top) + 4});
     }
-    expected.push_back({topPart, top + 4});
     top = bottom;
   }
   EXPECT_EQ(file.calls, expected);
 }
-
-// With chunks of one unit, each read is a chunk; with chunks of four units, what lies below a
-// window's top unit is read four units at a time.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowReadsTest,
-    ::testing::Values(
-        WindowReadsCase{"ChunksOfOneUnit", {.chunkWords = 16, .firstReadWords = 4}, 64},
-        WindowReadsCase{"ChunksOfFourUnits",
-                        {.chunkWords = 64, .firstReadWords = 4, .windowUnitWords = 16},
-                        256}));
 
 TEST(FindFbBlock, ReadsOnceWhenTheFirstReadHoldsTheBlock) {
   const auto image = TrackObjectFile().Fill(64).FbBlock(kRecord).Fill(64);

@@ -22,24 +22,17 @@ constexpr std::uint64_t kPageBytes = 4096;
 // 64 bytes on, they took 1.5 us (a file in memory, measured).
 class ReadBuffer {
  public:
-  // For reads of at most `largestCount` words.
-  explicit ReadBuffer(std::size_t largestCount)
-      : largest_(kPageBytes / kWordSize + RunsEnd(largestCount)) {}
-
   // Room for `count` words read `offset` bytes above the first candidate, and for the words
   // above them up to the end of their last run of the compare; what was held before is
-  // dropped, and the words above the `count` are set to zero. Past the first read the buffer
-  // grows to room for the largest read at once: the system zeroes each page of new memory when
-  // it is first written, and a buffer grown read by read had it do so at each size, which
-  // cost a scan to 18 MiB from the end of a file in memory some 60 % more.
+  // dropped, and the words above the `count` are set to zero.
   std::uint32_t* Words(std::uint64_t offset, std::size_t count) {
     const std::size_t skip = offset % kPageBytes / kWordSize;
-    const std::size_t end = RunsEnd(count);
+    const std::size_t end = (count + kMarkerRunWords - 1) / kMarkerRunWords * kMarkerRunWords;
     if (skip + end > capacity_) {
-      const std::size_t room = capacity_ == 0 ? skip + end : std::max(skip + end, largest_);
       words_.reset();
-      words_.reset(static_cast<std::uint32_t*>(::operator new(room* kWordSize, kAlignment)));
-      capacity_ = room;
+      words_.reset(
+          static_cast<std::uint32_t*>(::operator new((skip + end) * kWordSize, kAlignment)));
+      capacity_ = skip + end;
     }
     std::uint32_t* words = words_.get() + skip;
     std::fill(words + count, words + end, 0U);
@@ -51,12 +44,6 @@ class ReadBuffer {
   struct Free {
     void operator()(std::uint32_t* words) const { ::operator delete(words, kAlignment); }
   };
-  // The end of the last run of the compare that holds `count` words.
-  static std::size_t RunsEnd(std::size_t count) {
-    return (count + kMarkerRunWords - 1) / kMarkerRunWords * kMarkerRunWords;
-  }
-
-  std::size_t largest_;
   std::unique_ptr<std::uint32_t, Free> words_;
   std::size_t capacity_ = 0;
 };
@@ -122,7 +109,7 @@ struct MarkersMet {
 // Searches the read from its top down, a run at a time, looking at the words that the
 // compare found equal to the marker from the top down, and stops at the first that starts a
 // usable block: the first read, whose block lies near its top in a real file, and the top
-// of each window.
+// chunk of each window.
 MarkersMet SearchDown(const ReadWords& read, CompareWidth width) {
   MarkersMet met;
   RunLanes lanes{};
@@ -145,7 +132,7 @@ MarkersMet SearchDown(const ReadWords& read, CompareWidth width) {
 
 // Searches the read from its bottom up, the way the system copied it in, a run at a time,
 // looking at the words that the compare found equal to the marker from the bottom up, and
-// ends as SearchDown would: the chunks of a window below its top, which must be looked at
+// ends as SearchDown would: the chunks of a window below its top one, which must be looked at
 // whole.
 MarkersMet SearchUp(const ReadWords& read, CompareWidth width) {
   MarkersMet met;
@@ -205,30 +192,27 @@ IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::
 }
 
 // Below its first read the scan goes down the file by windows, each a third of all that was
-// read above it and at least a window unit, and reads each window forward: the
+// read above it and at least a chunk, and reads each window forward, a chunk at a time: the
 // system reads ahead of a read forward by itself, in large pages, where it reads the pages
 // asked for by a read going backward, or named ahead of one, one small page at a time, at a
 // multiple of the processor time. A window must be read whole, for its highest block is the
 // one nearest the end, so a block just below a window's top costs 1 + 1/3 times what a plain
 // scan going down to it reads; windows of half what lay above would cost up to 1.5 times, and
 // windows of two to four times it three to five times. A block at a distance D from the end is
-// found having read at most 4/3 D and a window unit, and a scan that must cross a file of
-// 256 MiB starts 23 windows, the largest a quarter of it.
+// found having read at most 4/3 D and a chunk, and a scan that must cross a file of 256 MiB starts
+// 23 windows, the largest a quarter of it.
 constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what was read above it
 
-// Looks through the window of candidates at [from, to), which starts on a multiple of
-// `unitBytes` above the first candidate, into `window`, as SearchRange does: the window's top,
-// from the highest such multiple below `to`, from its top down, stopping at its first usable
-// marker, as the part that a plain scan going down would meet first; and what lies below the
-// top first, read forward a chunk at a time, each chunk from its bottom up. Tells the progress
-// after each chunk below the top; what lies above the window has been scanned.
+// Looks through the window of candidates at [from, to), read a chunk at a time from its
+// bottom up, into `window`, as SearchRange does: each chunk below the top one from its bottom
+// up, and the top one from its top down, stopping at its first usable marker, as the chunk
+// that a plain scan going down would meet first. Tells the progress after each chunk but the
+// top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       const FbScanOptions& options, ReadBuffer& buffer, std::uint64_t chunkBytes,
-                      std::uint64_t unitBytes, FbScan& window) {
-  const std::uint64_t lowest = size % kWordSize;
-  const std::uint64_t top = std::max(from, lowest + (to - 1 - lowest) / unitBytes * unitBytes);
+                      FbScan& window) {
   for (std::uint64_t low = from; low < to;) {
-    const std::uint64_t high = low < top ? std::min(low + chunkBytes, top) : to;
+    const std::uint64_t high = std::min(low + chunkBytes, to);
     const Direction direction = high == to ? Direction::Down : Direction::Up;
     const IoStatus searched =
         SearchRange(file, low, high, size, direction, options.width, buffer, window);
@@ -251,33 +235,30 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
   // on four-byte boundaries from the start only when the size is a multiple of four.
   const std::uint64_t lowest = size % kWordSize;
   const std::uint64_t chunkBytes = std::max<std::uint64_t>(options.chunkWords, 1) * kWordSize;
-  const std::uint64_t unitBytes =
-      std::clamp<std::uint64_t>(options.windowUnitWords * kWordSize, kWordSize, chunkBytes);
   const std::uint64_t firstBytes =
       std::clamp<std::uint64_t>(options.firstReadWords * kWordSize, kWordSize, chunkBytes);
-  // A read takes at most a chunk and the word above it.
-  ReadBuffer buffer(std::min(chunkBytes, size) / kWordSize + 1);
+  ReadBuffer buffer;
   std::uint64_t to = size;
   std::uint64_t from = to - std::min(to - lowest, firstBytes);
   const IoStatus first =
       SearchRange(file, from, to, size, Direction::Down, options.width, buffer, found);
   if (!first.ok()) return first.failure();
-  // Every window but the first starts and ends on a multiple of the window unit above the
-  // first candidate, and so does each chunk in it: of the program's reads, each starts on a
-  // page, which the system copies faster than a read across pages.
+  // Every window but the first starts and ends on a multiple of a chunk above the first
+  // candidate, and so does each chunk in it: of the program's chunks, each starts on a page,
+  // which the system copies faster than a read across pages.
   while (!found.place && from > lowest) {
     if (options.progress != nullptr && !options.progress->Advance(size - from, size)) {
       return make_error_code(FileAccessError::ScanCancelled);
     }
     to = from;
-    const std::uint64_t windowBytes = std::max(unitBytes, (size - to) / kReadPerWindow);
+    const std::uint64_t windowBytes = std::max(chunkBytes, (size - to) / kReadPerWindow);
     const std::uint64_t left = to - lowest;
     from = left <= windowBytes
                ? lowest
-               : lowest + (left - windowBytes + unitBytes - 1) / unitBytes * unitBytes;
+               : lowest + (left - windowBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
     FbScan window;
     const IoStatus searched =
-        SearchWindow(file, from, to, size, options, buffer, chunkBytes, unitBytes, window);
+        SearchWindow(file, from, to, size, options, buffer, chunkBytes, window);
     if (!searched.ok()) return searched.failure();
     // The first marker met from the top that starts no block lies above the window's.
     if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;

@@ -32,10 +32,10 @@ struct FbScan {
 
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (see CountFault). Reads the
-// last firstReadWords words first, then goes on down in windows that it reads forward, at
-// most a chunk at a time, with memory bounded by one chunk whatever the file's size. `place` is
-// left empty when no such block exists; the error is a read error, or ScanCancelled when the
-// progress said stop.
+// last firstReadWords words first, then goes on down in windows that it reads forward a chunk
+// at a time, with memory bounded by one chunk whatever the file's size. `place` is left empty
+// when no such block exists; the error is a read error, or ScanCancelled when the progress said
+// stop.
 IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOptions& options = {});
 
 // Whether the scan of a file of `size` bytes, as FindFbBlock makes it, finds the FB block at

@@ -23,13 +23,12 @@ using std::chrono::milliseconds;
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr int kNoCursor = -1;
 
-// A track object file with its block at the start and three of the scan's least windows after
-// it.
+// A track object file with its block at the start and three of the scan's chunks after it.
 std::filesystem::path WriteLongObjectFile(const WindowDriver& driver, const std::string& name) {
   return driver.WriteFile(name, TrackObjectFile()
                                     .Fill(24)
                                     .FbBlock({0, 0, 0, 0})
-                                    .Fill(3 * FbScanOptions::kDefaultWindowUnitWords * 4)
+                                    .Fill(3 * FbScanOptions::kDefaultChunkWords * 4)
                                     .bytes);
 }
 
@@ -87,13 +86,13 @@ void ProgressTest::longReadReportsBetweenItsChunks() {
   const ScriptedProgressDialog& progress = driver.Progress();
   QCOMPARE(progress.Texts(), std::vector<QString>{"Reading the FB values of long.3do"});
   QCOMPARE(progress.Windows(), std::vector<QWidget*>{&driver.Window()});
-  // After the scan's first read from the end, then before each window below it: windows of the
-  // least size, each read at once, the first down to the multiple of that size below it.
+  // After the scan's first read from the end, then before each window below it: windows of one
+  // chunk, the first down to the multiple of a chunk below it.
   constexpr std::uint64_t first = FbScanOptions::kDefaultFirstReadWords * 4;
-  constexpr std::uint64_t unit = FbScanOptions::kDefaultWindowUnitWords * 4;
-  const std::uint64_t firstWindow = size - first - 2 * unit;
+  constexpr std::uint64_t chunk = FbScanOptions::kDefaultChunkWords * 4;
+  const std::uint64_t firstWindow = size - first - 2 * chunk;
   const std::vector<ScriptedProgressDialog::Report> reports{
-      {first, size}, {first + firstWindow, size}, {first + firstWindow + unit, size}};
+      {first, size}, {first + firstWindow, size}, {first + firstWindow + chunk, size}};
   QVERIFY(progress.Reports() == reports);
   QVERIFY(progress.ReportedWhileOpen());
   QCOMPARE(progress.Finishes(), 1);
