@@ -23,9 +23,10 @@ class ScanProgress {
 // default sizes and compare; tests and fuzzing use small chunks so that small files cross
 // chunk edges, and each compare the processor has.
 struct FbScanOptions {
-  // 512 KiB, half the second-level cache of a core of the processors measured: the compare of
-  // a chunk just copied in then reads it from that cache, at about half the cost it had with
-  // chunks of 1 MiB.
+  // 512 KiB: the windows near the end are of one chunk, so a block there costs a read of this
+  // size beyond the first read. Chunks of 1 and 2 MiB made the worst case, a scan across all of
+  // a file in memory, cost 8 to 28 % less, for they make fewer reads, but with chunks of 1 MiB
+  // a block within 256 KiB of the end cost 1.7 to 1.9 times as much (measured).
   static constexpr std::uint64_t kDefaultChunkWords = std::uint64_t{128} * 1024;
   // The largest usable block, marker, count and kMaxFbWordCount words, and 4 KiB after it: the
   // block of a real track object file ends in its last few bytes, and each byte read costs its
