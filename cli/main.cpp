@@ -2,6 +2,7 @@
 // checks and the window's words.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -142,11 +143,11 @@ int Main(int argc, char** argv) {
 int wmain(int argc, wchar_t** wideArgv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, argument.data(), size, nullptr, nullptr);
-    argument.resize(argument.size() - 1);  // the terminating null
-    arguments.push_back(std::move(argument));
+    const int length = static_cast<int>(std::wcslen(wideArgv[i]));
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], length, nullptr, 0, nullptr, nullptr);
+    std::string& argument = arguments.emplace_back(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], length, argument.data(), size, nullptr, nullptr);
   }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -5,8 +5,8 @@
 
 namespace kerbwise {
 
-// Whether `c` is one of the few characters of `set`, without find(), which calls memchr for each
-// character, and tables of thousands of cells of a few characters each are trimmed.
+// Whether `c` is one of the few characters of `set`. Not with find(), which calls memchr once
+// per character: tables of thousands of cells are trimmed.
 constexpr bool IsOneOf(char c, std::string_view set) {
   return std::ranges::any_of(set, [c](char s) { return s == c; });
 }

@@ -8,10 +8,9 @@
 namespace kerbwise {
 
 Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table) {
-  // Room for the whole text at once, where a guess of a line's length fell short for values of
-  // four digits and the text was moved to twice its room: a cell's FB text is at most four
-  // characters longer than a plain number's text ("7" gives "007.0"), then a space; "\r\n" ends
-  // a line. Only a number written otherwise, such as "1e6", can make the text grow.
+  // Room for the whole text: a plain number's FB text is at most four characters longer than
+  // its cell ("7" gives "007.0") and a space follows it; "\r\n" ends a line. Only a number
+  // written otherwise, such as "1e6", can make the text grow.
   std::size_t room = 0;
   for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
     for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
