@@ -99,7 +99,7 @@ struct Change {
 int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
                  const std::vector<Change>& changes, bool dryRun) {
   if (dryRun) {
-    const Status checked = workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
+    const Result<WriteRisks> checked = workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
     if (!checked.ok()) return Refuse(checked.failure());
     std::string text;
     for (const Change& change : changes) {
@@ -109,8 +109,24 @@ int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
     }
     return Print(text);
   }
-  const Status written = workspace.WriteFb(object);
-  return written.ok() ? kSucceeded : Refuse(written.failure());
+  const Result<WriteRisks> written = workspace.WriteFb(object);
+  if (!written.ok()) return Refuse(written.failure());
+  for (const std::string& risk : WriteRiskMessages(object, written.value())) SayMessage(risk);
+  return kSucceeded;
+}
+
+// Reads the FB block of the file for a write after it, holding the file under its exclusive
+// lock from the read to the end of the command, so that two commands that change one file at
+// the same time take turns: the one that waited reads and writes what the other wrote.
+Status ReadForWriting(FbWorkspace& workspace, const std::filesystem::path& object,
+                      const std::optional<std::filesystem::path>& track) {
+  if (track) {
+    Status loaded = workspace.LoadTrackLength(*track);
+    if (!loaded.ok()) return loaded;
+  }
+  Status held = workspace.Hold(object);
+  if (!held.ok()) return held;
+  return ReadTrack(workspace, object, std::nullopt);
 }
 
 // Puts the text into the cell, and notes the change when the text is not the one read.
@@ -162,11 +178,12 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
                  const std::optional<std::filesystem::path>& track, bool dryRun) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
-  const Status read = ReadTrack(workspace, object, track);
-  if (!read.ok()) return Refuse(read.failure());
+  // The values are taken in before the file is held, which their source may keep waiting.
   const Result<std::string> text = ReadValuesText(values);
   if (!text.ok()) return Refuse(text.failure());
+  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  const Status read = ReadForWriting(workspace, object, track);
+  if (!read.ok()) return Refuse(read.failure());
   const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
   if (!table.ok()) return RefuseTable(values, object, table.failure());
 
@@ -228,7 +245,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
   }
 
   FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
-  const Status read = ReadTrack(workspace, object, std::nullopt);
+  const Status read = ReadForWriting(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;
   std::vector<Change> made;

@@ -11,27 +11,28 @@
 namespace kerbwise {
 
 enum class FailureKind {
-  NotTrackFile,        // the file is not a track file (magic or version)
-  NotTrackObjectFile,  // the file is not a track object file (magic)
-  CannotOpen,          // missing, a folder, not a regular file, or no access
-  CannotRead,          // a read failed or the file ended too soon
-  TrackLengthMissing,  // a track file too short to hold its length
-  NoFbBlock,           // no usable FB block in a track object file
-  Cancelled,           // the user stopped the operation; nothing was changed
-  BlockChanged,        // the file no longer holds the FB block as it was read or written
-  WriteUnfinished,     // the last write broke off, so what the FB block holds is not known
-  ValueOutOfRange,     // a value to write is not finite or does not fit a word
-  FalseFbMarker,       // a value to write would be a marker word starting another, usable block
-  FalseFbCount,        // a value to write would be the usable count of a block whose marker is
-                       // the count 16 of a block of four records
-  CellNotANumber,      // a cell to export is not a number as a whole
-  CannotWrite,         // writing the FB block, flushing or closing the file failed
-  CannotExport,        // creating, writing or putting in place an FB text file failed
-  ExportNotDurable,    // an FB text file is in place, but its folder's names could not be flushed
-  JournalMismatch,     // a write journal beside the file does not fit the file as it is now
-  JournalInTheWay,     // the journal of an earlier write is still there and cannot be cleared
-  CannotFinishWrite,   // a write cut short, found by its journal, could not be completed
-  UntrustedLink,       // an export would follow a symbolic link that another user may have made
+  NotTrackFile,         // the file is not a track file (magic or version)
+  NotTrackObjectFile,   // the file is not a track object file (magic)
+  CannotOpen,           // missing, a folder, not a regular file, or no access
+  CannotRead,           // a read failed or the file ended too soon
+  TrackLengthMissing,   // a track file too short to hold its length
+  NoFbBlock,            // no usable FB block in a track object file
+  Cancelled,            // the user stopped the operation; nothing was changed
+  BlockChanged,         // the file no longer holds the FB block as it was read or written
+  ChangedWhileWriting,  // another program changed or replaced the file while it was written
+  WriteUnfinished,      // the last write broke off, so what the FB block holds is not known
+  ValueOutOfRange,      // a value to write is not finite or does not fit a word
+  FalseFbMarker,        // a value to write would be a marker word starting another, usable block
+  FalseFbCount,         // a value to write would be the usable count of a block whose marker is
+                        // the count 16 of a block of four records
+  CellNotANumber,       // a cell to export is not a number as a whole
+  CannotWrite,          // writing the FB block, flushing or closing the file failed
+  CannotExport,         // creating, writing or putting in place an FB text file failed
+  ExportNotDurable,     // an FB text file is in place, but its folder's names could not be flushed
+  JournalMismatch,      // a write journal beside the file does not fit the file as it is now
+  JournalInTheWay,      // the journal of an earlier write is still there and cannot be cleared
+  CannotFinishWrite,    // a write cut short, found by its journal, could not be completed
+  UntrustedLink,        // an export would follow a symbolic link that another user may have made
 };
 
 struct Failure {
@@ -41,18 +42,21 @@ struct Failure {
   // to the marker nearest the end (an FbCountError), when the file holds such a word.
   std::error_code error;
   // The table cell at fault, for ValueOutOfRange, CellNotANumber, FalseFbMarker and
-  // FalseFbCount.
+  // FalseFbCount; for FalseFbMarker a word 16 in a record, which a reader that looks for the
+  // first 16 from the end would take for the marker.
   int row = 0;
   int column = 0;
   std::string cellText;
   // The count that follows a word equal to the marker: for NoFbBlock, the one after the word
   // nearest the end; for FalseFbMarker and FalseFbCount, the count of the block that the next
-  // read would find instead of the one written.
+  // read would find instead of the one written, or 0 where the next read of ours would find no
+  // other.
   std::int32_t count = 0;
-  // For CannotExport and UntrustedLink, the path on the way that the failure is about, where it
-  // is not the file's own: the folder the file was to be made in, or the link not followed.
+  // For CannotExport, UntrustedLink and a CannotOpen for an untrusted link, the path on the way
+  // that the failure is about, where it is not the file's own: the folder the file was to be
+  // made in, or the link not followed.
   std::filesystem::path along;
-  std::string linkOwner;  // for UntrustedLink, whose that link is
+  std::string linkOwner;  // for an untrusted link, whose that link is
 };
 
 // A value, or the reason there is none: a Failure where the user is to be told, or the

@@ -24,6 +24,10 @@ class FileAccessCategoryImpl : public std::error_category {
       case FileAccessError::PathChanged:
         return "a symbolic link on the way to it, or the file itself, was changed by another "
                "program while the text was being saved";
+      case FileAccessError::InUse:
+        return "another program is using it";
+      case FileAccessError::LocksUnsupported:
+        return "the disk it lies on cannot lock a file against other programs";
     }
     return "unknown error";
   }

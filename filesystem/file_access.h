@@ -62,6 +62,19 @@ struct LinkFailure {
   std::string linkOwner;
 };
 
+// Which file a name or an open file is: the same for every name of one file, and different for
+// a file that replaced it under its name.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A lock on a whole open file, kept until the file is closed: many may hold a shared one at a
+// time, for reading; an exclusive one, for writing, only one and none of the others.
+enum class FileLock { Shared, Exclusive };
+
 // A regular file found in a folder.
 struct FolderEntry {
   std::filesystem::path name;
@@ -77,6 +90,11 @@ class OpenFile {
   virtual ~OpenFile() = default;
 
   virtual IoResult<std::uint64_t> Size() = 0;
+  virtual IoResult<FileIdentity> Identity() = 0;
+  // Takes a lock on the whole file without waiting: InUse when another open file holds one that
+  // conflicts, LocksUnsupported where the file system keeps no locks. An exclusive lock needs
+  // a file open for writing. Closing the file lets go of it.
+  virtual IoStatus Lock(FileLock lock) = 0;
   // Reads up to bytes.size() bytes at offset; gives how many were read (fewer only at the end
   // of the file).
   virtual IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
@@ -114,6 +132,8 @@ class FileAccess {
   virtual IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
                                                    OpenMode mode) = 0;
   virtual PathKind KindOf(const std::filesystem::path& path) = 0;
+  // The identity of the file that `path` names, once the symbolic links on it are followed.
+  virtual IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) = 0;
   // Where `path` leads, whether or not anything is there yet, once the symbolic links on it
   // are followed, through further links to the end. On POSIX systems every link on the way is
   // followed, the path's folders included, and the target is absolute; a link is followed only
@@ -147,6 +167,8 @@ enum class FileAccessError {
   ScanCancelled,
   UntrustedLink,  // a symbolic link that another user may have put on the way
   PathChanged,    // a link on the way, or the file at the end, changed while it was worked on
+  InUse,          // another program holds the file locked, or open in a way that shuts others out
+  LocksUnsupported,  // the file system keeps no locks, as some network file systems do not
 };
 const std::error_category& FileAccessCategory();
 std::error_code make_error_code(FileAccessError error);

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "filesystem/file_access.h"
@@ -162,19 +165,70 @@ IoResult<std::size_t> Retried(Call call) {
   return static_cast<std::size_t>(moved);
 }
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return {.device = static_cast<std::uint64_t>(status.st_dev),
+          .file = static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The answers of fcntl and flock that say that the file system keeps no locks: NFS without its
+// lock service, and file systems that take no part in them.
+bool LocksUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// What a call that takes a lock of one kind gave: 0, or -1 with errno set; `conflict` is the
+// errno by which it says that another holds a lock in the way.
+IoStatus Locked(int answer, std::initializer_list<int> conflict) {
+  if (answer == 0) return Done{};
+  if (std::find(conflict.begin(), conflict.end(), errno) != conflict.end()) {
+    return make_error_code(FileAccessError::InUse);
+  }
+  if (LocksUnsupported(errno)) return make_error_code(FileAccessError::LocksUnsupported);
+  return LastError();
+}
+
 class PosixFile final : public OpenFile {
  public:
   explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
-  // A file whose size was just looked at; it is given until this file is written to.
+  // A file whose size was just looked at; it is given to the first Size, unless the file was
+  // written to before, and looked at afresh by later ones, which may follow other programs'
+  // changes.
   PosixFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), knownSize_(size) {}
   // Closing is all a destructor can do; an error there has no one to go to.
   ~PosixFile() override { static_cast<void>(Close()); }
 
   IoResult<std::uint64_t> Size() override {
-    if (knownSize_) return *knownSize_;
+    if (knownSize_) return *std::exchange(knownSize_, std::nullopt);
     struct stat status {};
     if (fstat(descriptor_, &status) != 0) return LastError();
     return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  IoResult<FileIdentity> Identity() override {
+    struct stat status {};
+    if (fstat(descriptor_, &status) != 0) return LastError();
+    return IdentityOf(status);
+  }
+
+  // An open file description's lock (F_OFD_SETLK), which POSIX record locks of other
+  // programs conflict with too, and a flock: a program that takes one kind sees only that kind.
+  // Where the file system keeps only one of the two, that one is enough.
+  IoStatus Lock(FileLock lock) override {
+    const bool exclusive = lock == FileLock::Exclusive;
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    const IoStatus recordLock = Locked(fcntl(descriptor_, F_OFD_SETLK, &range), {EAGAIN, EACCES});
+    if (!recordLock.ok() && recordLock.failure() != FileAccessError::LocksUnsupported) {
+      return recordLock;
+    }
+    const IoStatus wholeLock =
+        Locked(flock(descriptor_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB), {EWOULDBLOCK});
+    if (wholeLock.ok() || !recordLock.ok()) return wholeLock;
+    if (wholeLock.failure() == FileAccessError::LocksUnsupported) return Done{};
+    range.l_type = F_UNLCK;
+    fcntl(descriptor_, F_OFD_SETLK, &range);
+    return wholeLock;
   }
 
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
@@ -331,6 +385,12 @@ class PosixFileAccess final : public FileAccess {
       if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
     }
     return std::unique_ptr<OpenFile>(std::move(opened));
+  }
+
+  IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) override {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return LastError();
+    return kerbwise::IdentityOf(status);
   }
 
   PathKind KindOf(const std::filesystem::path& path) override {

@@ -48,6 +48,16 @@ DWORD NewFileAttributes(const std::filesystem::path& path) {
   return path.filename().native().starts_with(L'.') ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
 }
 
+FileIdentity IdentityOf(HANDLE handle, std::error_code& error) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    error = LastError();
+    return {};
+  }
+  return {.device = information.dwVolumeSerialNumber,
+          .file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 class WindowsFile final : public OpenFile {
  public:
   explicit WindowsFile(HANDLE handle) : handle_(handle) {}
@@ -60,6 +70,28 @@ class WindowsFile final : public OpenFile {
     LARGE_INTEGER bytes{};
     if (!GetFileSizeEx(handle_, &bytes)) return LastError();
     return static_cast<std::uint64_t>(bytes.QuadPart);
+  }
+
+  IoResult<FileIdentity> Identity() override {
+    std::error_code error;
+    const FileIdentity identity = IdentityOf(handle_, error);
+    if (error) return error;
+    return identity;
+  }
+
+  // A lock of the whole file, past its end, which Windows holds against every other handle:
+  // others may not write under a shared lock, nor read or write under an exclusive one.
+  IoStatus Lock(FileLock lock) override {
+    OVERLAPPED from = At(0);
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
+                        (lock == FileLock::Exclusive ? DWORD{LOCKFILE_EXCLUSIVE_LOCK} : DWORD{0});
+    if (LockFileEx(handle_, flags, 0, MAXDWORD, MAXDWORD, &from)) return Done{};
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION) return make_error_code(FileAccessError::InUse);
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+      return make_error_code(FileAccessError::LocksUnsupported);
+    }
+    return SystemError(error);
   }
 
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
@@ -184,6 +216,11 @@ class WindowsFileAccess final : public FileAccess {
       if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
         return make_error_code(FileAccessError::NotRegularFile);
       }
+      // Another program has the file open for writing, or locked: the lock of a program of our
+      // own is met here too, since a file is open for writing here only shared for reading.
+      if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return make_error_code(FileAccessError::InUse);
+      }
       return SystemError(error);
     }
     auto opened = std::make_unique<WindowsFile>(handle);
@@ -191,6 +228,19 @@ class WindowsFileAccess final : public FileAccess {
       return make_error_code(FileAccessError::NotRegularFile);
     }
     return std::unique_ptr<OpenFile>(std::move(opened));
+  }
+
+  IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) override {
+    // A handle without read or write access, through any link, is refused by no sharing.
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    std::error_code error;
+    const FileIdentity identity = kerbwise::IdentityOf(handle, error);
+    CloseHandle(handle);
+    if (error) return error;
+    return identity;
   }
 
   PathKind KindOf(const std::filesystem::path& path) override {

@@ -5,12 +5,20 @@
 namespace kerbwise::fuzzing {
 namespace {
 
+// A file is its bytes, which stay where they are in the map while the file is in it.
+FileIdentity IdentityOf(const std::vector<std::uint8_t>& bytes) {
+  return {.file = reinterpret_cast<std::uintptr_t>(&bytes)};
+}
+
 class MemoryFile final : public OpenFile {
  public:
   MemoryFile(std::vector<std::uint8_t>& bytes, bool writable)
       : bytes_(bytes), writable_(writable) {}
 
   IoResult<std::uint64_t> Size() override { return std::uint64_t{bytes_.size()}; }
+  IoResult<FileIdentity> Identity() override { return IdentityOf(bytes_); }
+  // One process's files, which nothing else uses.
+  IoStatus Lock(FileLock /*lock*/) override { return Done{}; }
 
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     if (offset >= bytes_.size()) return std::size_t{0};
@@ -74,6 +82,12 @@ IoResult<std::vector<FolderEntry>> MemoryFileAccess::ListFolder(const std::files
     }
   }
   return entries;
+}
+
+IoResult<FileIdentity> MemoryFileAccess::IdentityOf(const std::filesystem::path& path) {
+  const auto found = files.find(path);
+  if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return fuzzing::IdentityOf(found->second);
 }
 
 PathKind MemoryFileAccess::KindOf(const std::filesystem::path& path) {

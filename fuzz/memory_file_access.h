@@ -19,6 +19,7 @@ class MemoryFileAccess final : public FileAccess {
   IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
                                            OpenMode mode) override;
   PathKind KindOf(const std::filesystem::path& path) override;
+  IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) override;
   Result<std::filesystem::path, LinkFailure> ResolveLink(
       const std::filesystem::path& path) override;
   IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,

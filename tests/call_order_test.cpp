@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CallOrderTest,
     ::testing::Values(
         // The journal, and its name in the folder, before the record area; the record area
-        // before the journal goes.
+        // before the journal goes, and the journal before the file's lock goes with its close.
         OrderCase{"WriteFbBlock",
                   [](FaultyFileAccess& files, const TempDir& dir) {
                     const auto path = dir.Write(
@@ -94,12 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{Write, Role::Journal},
                    {Flush, Role::Journal},
-                   {Close, Role::Journal},
                    {FlushFolder, Role::Folder},
                    {Write, Role::TrackObjectFile},
                    {Flush, Role::TrackObjectFile},
-                   {Close, Role::TrackObjectFile},
-                   {Remove, Role::Journal}}},
+                   {Remove, Role::Journal},
+                   {Close, Role::TrackObjectFile}}},
         // The text, flushed and closed, before the rename; the rename before the folder's flush.
         OrderCase{"ExportFbOverAnEarlierFile",
                   [](FaultyFileAccess& files, const TempDir& dir) {

@@ -160,7 +160,10 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                             workspace->Table().SetCell(1, 2, "12");
                             workspace->Table().SetCell(3, 5, "-3");
                           },
-                          [&] { return workspace->WriteFb(path); },
+                          [&] {
+                            const auto written = workspace->WriteFb(path);
+                            return written.ok() ? Status(Done{}) : Status(written.failure());
+                          },
                           [&](const Status& result, std::optional<CallKind> /*hit*/) {
                             const auto bytes = ReadBytes(path);
                             if (result.ok()) {
@@ -171,7 +174,7 @@ TEST(FaultInjection, AWriteEndsWithTheExpectedBytesOrAReportedFailureOutsideTheA
                             EXPECT_EQ(workspace->Table().Cell(1, 2), "12");
                             // Writing again completes, or is refused because the failed write broke
                             // off and left the area unknown; it never makes things worse.
-                            const Status again = workspace->WriteFb(path);
+                            const auto again = workspace->WriteFb(path);
                             if (again.ok()) {
                               EXPECT_EQ(ReadBytes(path), expected);
                             } else {

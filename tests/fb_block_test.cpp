@@ -314,6 +314,8 @@ class RecordingFile final : public OpenFile {
 
   explicit RecordingFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   IoResult<std::uint64_t> Size() override { return std::uint64_t{bytes_.size()}; }
+  IoResult<FileIdentity> Identity() override { return FileIdentity{}; }
+  IoStatus Lock(FileLock) override { return Done{}; }
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     const auto done =
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
@@ -406,7 +408,7 @@ class WriteFbBlockTest : public ::testing::Test {
 
 TEST_F(WriteFbBlockTest, TouchesTheRecordAreaOnly) {
   const FbBlock block = Read();
-  const std::vector<std::int32_t> words{1, -2, 3, -4, 5, -6, 7, 16};
+  const std::vector<std::int32_t> words{1, -2, 3, -4, 5, -6, 7, 17};
   ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path_, block, words).ok());
 
   auto expected = original_;
@@ -474,7 +476,10 @@ TEST_F(WriteFbBlockTest, RefusesAFileThatNoLongerHoldsTheBlock) {
 // Words to write over the only block of a file, and whether the next read would still find
 // that block: when it would not, the write is refused and names the word that the read would
 // take for the marker (FalseFbMarker), or for the count after the count 16 of a block of four
-// records (FalseFbCount), with the count of the block it would find.
+// records (FalseFbCount), with the count of the block it would find. A word changed to 16 that
+// starts no usable block is refused too (FalseFbMarker, with no count), for a reader that takes
+// the first 16 from the end for the marker would take it, though the next read of ours would
+// find the block in place.
 struct PlantCase {
   const char* name;
   ByteImage image;
@@ -520,6 +525,10 @@ TEST_P(PlantedBlockTest, WritesOnlyWhatTheNextReadFindsInPlace) {
   EXPECT_EQ(result.failure().column, param.word);
   EXPECT_EQ(result.failure().count, param.count);
   EXPECT_EQ(ReadBytes(path), param.image.bytes);
+  if (param.count == 0) {
+    EXPECT_EQ(next.value().place, place);
+    return;
+  }
   // The word named is where the other block starts.
   const std::uint64_t named = place.FbDataPos + 16 * (param.record - 1) + 4 * param.word;
   const std::uint64_t marker = *param.refusal == FailureKind::FalseFbMarker ? named : named - 4;
@@ -570,13 +579,39 @@ INSTANTIATE_TEST_SUITE_P(
         PlantCase{"FourRecordsMarkerAfterTheirCount", kFourRecords,
                   With(Sequence(16, 19685), {{12, 16}, {13, 4}}), FailureKind::FalseFbMarker, 4, 0,
                   4},
-        // Markers that start no usable block are values like any other.
-        PlantCase{"CountPastTheEnd", kHundredBytes, {1, 2, 3, 4, 5, 6, 16, 8}},
-        PlantCase{"CountNotWholeRecords", kHundredBytes, {16, 6, 3, 4, 5, 6, 7, 8}},
-        PlantCase{"MarkerLastOfTheAreaBeforeABadCount", kHundredBytes, {1, 2, 3, 4, 5, 6, 7, 16}},
+        // Markers that start no usable block, which other readers may take for the marker.
+        PlantCase{"CountPastTheEnd",
+                  kHundredBytes,
+                  {1, 2, 3, 4, 5, 6, 16, 8},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  2,
+                  0},
+        PlantCase{"CountNotWholeRecords",
+                  kHundredBytes,
+                  {16, 6, 3, 4, 5, 6, 7, 8},
+                  FailureKind::FalseFbMarker,
+                  1,
+                  0,
+                  0},
+        PlantCase{"MarkerLastOfTheAreaBeforeABadCount",
+                  kHundredBytes,
+                  {1, 2, 3, 4, 5, 6, 7, 16},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  3,
+                  0},
         PlantCase{"MarkerLastOfTheFile",
                   TrackObjectFile().Fill(8).FbBlock(Sequence(8, 7)),
-                  {1, 2, 3, 4, 5, 6, 7, 16}},
+                  {1, 2, 3, 4, 5, 6, 7, 16},
+                  FailureKind::FalseFbMarker,
+                  2,
+                  3,
+                  0},
+        // A 16 that was there already is written back as it was.
+        PlantCase{"MarkerKeptWhereItWas",
+                  TrackObjectFile().Fill(36).FbBlock({1, 2, 3, 4, 5, 6, 16, 8}).Fill(20),
+                  {9, 2, 3, 4, 5, 6, 16, 8}},
         PlantCase{"FourRecordsFirstWordTooLarge", kFourRecords,
                   With(Sequence(16, 19685), {{0, 8196}})}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -110,7 +110,7 @@ TEST_F(FbWorkspaceTest, AWriteBeforeAnyReadIsRefusedAndTouchesNoFile) {
   const auto path = WriteObjectFile("track.3do", SampleRecordWords(2));
   const auto bytes = ReadBytes(path);
   workspace_.Table().SetCell(1, 2, "7");
-  const Status written = workspace_.WriteFb(path);
+  const auto written = workspace_.WriteFb(path);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.failure().kind, FailureKind::NoFbBlock);
   EXPECT_EQ(ReadBytes(path), bytes);
@@ -327,10 +327,10 @@ TEST_F(FbWorkspaceTest, TheChecksAloneRefuseWhatTheWriteRefusesAndWriteNothing) 
     }
     const auto before = ReadBytes(path);
 
-    const Status checked = workspace_.WriteFb(path, nullptr, FbWriteMode::ChecksOnly);
+    const auto checked = workspace_.WriteFb(path, nullptr, FbWriteMode::ChecksOnly);
     EXPECT_EQ(ReadBytes(path), before) << c.name;
     EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(path))) << c.name;
-    const Status written = workspace_.WriteFb(path);
+    const auto written = workspace_.WriteFb(path);
     ASSERT_EQ(checked.ok(), !c.kind.has_value()) << c.name;
     ASSERT_EQ(written.ok(), checked.ok()) << c.name;
     if (c.kind) {

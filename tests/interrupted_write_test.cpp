@@ -143,7 +143,7 @@ TEST_F(InterruptedWrite, ACrashAnywhereInAWriteLeavesTheOldBlockOrTheNewOneAndNo
     EXPECT_TRUE(workspace.ReadFb(path_).ok());
     EditEveryValue(workspace.Table());
     files_.Arm(fault);
-    const Status written = workspace.WriteFb(path_);
+    const auto written = workspace.WriteFb(path_);
     EXPECT_TRUE(written.ok() || fault.call != 0);
     return files_.Calls();
   });

@@ -97,10 +97,10 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
            .Fill(kMiB - 4 - 8 - 4 * largest.size() - 64)
            .FbBlock(largest)
            .Fill(64),
-       {Open, Read, Size, Read, Close}},
+       {ResolveLink, Open, Lock, Read, Size, Read, Close}},
       {"SmallFile",
        testing::TrackObjectFile().Fill(36).FbBlock(testing::SampleRecordWords(2)).Fill(20),
-       {Open, Read, Size, Read, Close}},
+       {ResolveLink, Open, Lock, Read, Size, Read, Close}},
       // The marker is the highest word below the first read, whose first word is the count:
       // the scan reads on, in a chunk that holds neither the record area nor all of it.
       {"MarkerJustBelowTheFirstRead",
@@ -108,7 +108,7 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
            .Fill(kChunk - 4 - kFirstRead - 4)
            .FbBlock(largest)
            .Fill(kFirstRead - 4 - 4 * largest.size()),
-       {Open, Read, Size, Read, Read, Read, Close}},
+       {ResolveLink, Open, Lock, Read, Size, Read, Read, Read, Close}},
   };
   for (const auto& c : cases) {
     const testing::TempDir dir;
@@ -146,8 +146,11 @@ TEST(RecordAreaCalls, AWriteScansARealFileWithOneReadOfItsTail) {
   for (std::size_t i = 0; i < files.Calls().size(); ++i) {
     if (files.CallPaths()[i] == path) calls.push_back(files.Calls()[i]);
   }
-  // The magic, the scan's read from the end, the record area and the word after it.
-  const std::vector<CallKind> expected{Open, Read, Size, Read, Read, Write, Flush, Close};
+  // The magic, the scan's read from the end, the record area and the word after it; then, just
+  // before the write, the identity of the file and of the file at its name, its size, and the
+  // marker, the count and the record area once more.
+  const std::vector<CallKind> expected{ResolveLink, Open,     Lock, Read, Size,  Read,  Read,
+                                       Identity,    Identity, Size, Read, Write, Flush, Close};
   EXPECT_EQ(calls, expected);
 }
 

@@ -315,7 +315,7 @@ TEST_P(EarlierJournalTest, IsClearedWhenTheFileNoLongerNeedsItOrStopsTheWrite) {
   auto words = stored.value().words;
   words[0] = 7 * 19685;
 
-  const Status written = WriteFbBlock(SystemFileAccess(), layout.file, stored.value(), words);
+  const auto written = WriteFbBlock(SystemFileAccess(), layout.file, stored.value(), words);
   if (GetParam().cleared) {
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(ReadFbBlock(SystemFileAccess(), layout.file).value().words, words);
@@ -585,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionFault{"ReadOfTheBlock", CallKind::Read, 2, FailureKind::CannotRead},
         CompletionFault{"WriteOfTheArea", CallKind::Write, 1, FailureKind::CannotFinishWrite},
         CompletionFault{"FlushOfTheArea", CallKind::Flush, 1, FailureKind::CannotFinishWrite},
-        CompletionFault{"CloseAfterTheWrite", CallKind::Close, 1, FailureKind::CannotFinishWrite}),
+        // The first close lets go of the shared lock under which the journal was found.
+        CompletionFault{"CloseAfterTheWrite", CallKind::Close, 2, FailureKind::CannotFinishWrite}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

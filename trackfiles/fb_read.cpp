@@ -8,31 +8,32 @@
 
 namespace kerbwise {
 
-Result<std::unique_ptr<OpenFile>> OpenTrackObjectFile(FileAccess& files,
-                                                      const std::filesystem::path& path,
-                                                      OpenMode mode) {
-  auto opened = files.Open(path, mode);
-  if (!opened.ok()) {
-    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
-  }
-  std::unique_ptr<OpenFile> file = std::move(opened.value());
+Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path) {
   std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
-  const IoResult<std::size_t> got = ReadUpTo(*file, 0, magic);
+  const IoResult<std::size_t> got = ReadUpTo(file, 0, magic);
   if (!got.ok()) {
     return Failure{.kind = FailureKind::CannotRead, .path = path, .error = got.failure()};
   }
   if (got.value() < magic.size() || magic != kTrackObjectMagic) {
     return Failure{.kind = FailureKind::NotTrackObjectFile, .path = path};
   }
-  return file;
+  return Done{};
 }
 
 Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
                             const FbScanOptions& options) {
-  const auto opened = OpenTrackObjectFile(files, path, OpenMode::Read);
-  if (!opened.ok()) return opened.failure();
-  OpenFile& file = *opened.value();
+  const auto locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
+  if (!locked.ok()) return locked.failure();
+  auto block = ReadFbBlock(*locked.value().file, path, options);
+  // Every byte wanted is in: a close that fails now loses nothing.
+  static_cast<void>(locked.value().file->Close());
+  return block;
+}
 
+Result<FbBlock> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
+                            const FbScanOptions& options) {
+  const Status magic = CheckTrackObjectMagic(file, path);
+  if (!magic.ok()) return magic.failure();
   const IoResult<std::uint64_t> size = file.Size();
   if (!size.ok()) return ScanFailure(path, size.failure());
   IoResult<FbScan> scan = FindFbBlock(file, size.value(), options);
@@ -55,8 +56,6 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
     }
     block.words = WordsOf(area);
   }
-  // Every byte wanted is in: a close that fails now loses nothing.
-  static_cast<void>(file.Close());
   return block;
 }
 

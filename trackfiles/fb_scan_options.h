@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "trackfiles/fb_format.h"
@@ -7,7 +8,8 @@
 
 namespace kerbwise {
 
-// Told how far a scan has got, between the chunks it reads; the program's window shows it.
+// Told how far a scan has got, between the chunks it reads, and while the file is waited for;
+// the program's window shows it.
 class ScanProgress {
  public:
   ScanProgress() = default;
@@ -39,6 +41,10 @@ struct FbScanOptions {
   // with its record area.
   std::uint64_t firstReadWords = kDefaultFirstReadWords;
   CompareWidth width = CompareWidth::Widest;
+  // How long a read or a write waits for another program to let go of the file before it is
+  // refused: long enough for another write of a block to finish, short enough that a user
+  // who left the file open in another program is told at once.
+  std::chrono::milliseconds lockWait{2000};
 };
 
 }  // namespace kerbwise

@@ -1,5 +1,6 @@
 #include "trackfiles/fb_write.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 #include <vector>
@@ -10,14 +11,74 @@
 #include "trackfiles/write_journal.h"
 
 namespace kerbwise {
+namespace {
 
-Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words, const FbScanOptions& options,
-                    FbWriteMode mode) {
+// A word of the record area that the write changes to the marker: a reader that takes the
+// first word 16 from the end for the marker, as the file's format has it, would take this one,
+// whatever follows it. Its record, from 1, and its place in the record.
+Status CheckNoNewMarker(const std::filesystem::path& path, std::span<const std::int32_t> stored,
+                        std::span<const std::int32_t> words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == kFbMarker && stored[i] != kFbMarker) {
+      return Failure{.kind = FailureKind::FalseFbMarker,
+                     .path = path,
+                     .row = static_cast<int>(i / kWordsPerRecord) + 1,
+                     .column = static_cast<int>(i % kWordsPerRecord)};
+    }
+  }
+  return Done{};
+}
+
+// Whether the locked file is still, just before its record area is written, the file as the
+// write's checks found it: the file at its name, of `size` bytes, with the marker and the
+// count at `place` and the record area `oldArea` after them. Another program that takes no
+// lock may have saved the file, or put another in its place, since.
+IoResult<bool> LooksAsChecked(FileAccess& files, LockedFile& locked, std::uint64_t size,
+                              const FbBlockPlace& place, std::span<const std::uint8_t> oldArea) {
+  OpenFile& file = *locked.file;
+  const IoResult<FileIdentity> open = file.Identity();
+  if (!open.ok()) return open.failure();
+  const IoResult<FileIdentity> named = files.IdentityOf(locked.resolved);
+  if (!named.ok()) {
+    if (named.failure() == std::errc::no_such_file_or_directory) return false;
+    return named.failure();
+  }
+  if (named.value() != open.value()) return false;
+  const IoResult<std::uint64_t> sizeNow = file.Size();
+  if (!sizeNow.ok()) return sizeNow.failure();
+  if (sizeNow.value() != size) return false;
+  std::vector<std::uint8_t> block(kFbHeaderBytes + oldArea.size());
+  const IoStatus read = ReadExactly(file, place.FbDataPos - kFbHeaderBytes, block);
+  if (!read.ok()) return read.failure();
+  return ReadWord(block.data()) == kFbMarker && ReadWord(&block[kWordSize]) == place.FbWordCount &&
+         std::ranges::equal(std::span(block).subspan(kFbHeaderBytes), oldArea);
+}
+
+}  // namespace
+
+Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                const FbBlock& stored, std::span<const std::int32_t> words,
+                                const FbScanOptions& options, FbWriteMode mode) {
+  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
+  if (!locked.ok()) return locked.failure();
+  auto written = WriteFbBlock(files, locked.value(), path, stored, words, options, mode);
+  // The lock goes with the close, once the journal is gone; a close may still report that
+  // what was written did not reach the disk.
+  const IoStatus closed = locked.value().file->Close();
+  if (written.ok() && !closed.ok()) {
+    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = closed.failure()};
+  }
+  return written;
+}
+
+Result<WriteRisks> WriteFbBlock(FileAccess& files, LockedFile& locked,
+                                const std::filesystem::path& path, const FbBlock& stored,
+                                std::span<const std::int32_t> words, const FbScanOptions& options,
+                                FbWriteMode mode) {
   assert(words.size() == stored.words.size());
-  const auto opened = OpenTrackObjectFile(files, path, OpenMode::ReadWrite);
-  if (!opened.ok()) return opened.failure();
-  OpenFile& file = *opened.value();
+  OpenFile& file = *locked.file;
+  const Status magic = CheckTrackObjectMagic(file, path);
+  if (!magic.ok()) return magic.failure();
 
   // The scan of the file as it stands must find the block where the last read or write found
   // it, so that no other program's marker nearer the end would make the next read find
@@ -47,26 +108,34 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
   if (wordAfter) after = ReadWord(&onDisk[areaBytes]);
   const Status plantsNone = CheckPlantsNoFbBlock(path, place, words, after, size);
   if (!plantsNone.ok()) return plantsNone.failure();
-  if (mode == FbWriteMode::ChecksOnly) return Done{};
+  const Status noNewMarker = CheckNoNewMarker(path, stored.words, words);
+  if (!noNewMarker.ok()) return noNewMarker.failure();
+  WriteRisks risks{.noLock = locked.unlocked};
+  if (mode == FbWriteMode::ChecksOnly) return risks;
 
   std::vector<std::uint8_t> area(words.size() * kWordSize);
   for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&area[i * kWordSize], words[i]);
-  const Result<bool> journal = PutWriteJournal(
-      files, path, {.fileSize = size, .place = place, .oldArea = oldArea, .newArea = area});
+  auto journal =
+      PutWriteJournal(files, path, locked.resolved,
+                      {.fileSize = size, .place = place, .oldArea = oldArea, .newArea = area});
   if (!journal.ok()) return journal.failure();
+  risks.noJournal = journal.value().unprotected;
+  const IoResult<bool> unchanged = LooksAsChecked(files, locked, size, place, oldArea);
+  if (!unchanged.ok() || !unchanged.value()) {
+    RemoveOwnWriteJournal(files, locked.resolved, journal.value());
+    if (!unchanged.ok()) {
+      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = unchanged.failure()};
+    }
+    return Failure{.kind = FailureKind::ChangedWhileWriting, .path = path};
+  }
   IoStatus written = WriteExactly(file, place.FbDataPos, area);
   if (written.ok()) written = file.Flush();
-  if (written.ok()) written = file.Close();
   // The journal of a write that failed stays, so that the next read completes the write.
   if (!written.ok()) {
     return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = written.failure()};
   }
-  if (journal.value()) {
-    // The write is whole: a journal that stays holds the area the file now has, which the next
-    // read or write clears.
-    static_cast<void>(RemoveWriteJournal(files, path));
-  }
-  return Done{};
+  RemoveOwnWriteJournal(files, locked.resolved, journal.value());
+  return risks;
 }
 
 }  // namespace kerbwise

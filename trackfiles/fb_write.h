@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
+#include "trackfiles/locked_file.h"
 
 namespace kerbwise {
 
@@ -20,17 +22,39 @@ enum class FbWriteMode {
   ChecksOnly,
 };
 
-// Writes `words` over the record area of `stored`, in one write, then flushes the file.
-// Before writing it checks the magic (NotTrackObjectFile), that the scan of the file as it
-// stands finds the block at the place and with the count of `stored`, and that the record
-// area there is still exactly `stored` (BlockChanged otherwise; Cancelled when the scan's
-// progress said stop), and that the next read will find the block there again (see
-// CheckPlantsNoFbBlock: FalseFbMarker, FalseFbCount). Nothing is written when a check fails. A
-// journal beside the file covers the write itself (see write_journal.h): JournalInTheWay,
-// with nothing written, when an earlier write's journal stands in its way. `words` must hold
-// stored.place.FbWordCount words.
-Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const FbBlock& stored,
-                    std::span<const std::int32_t> words, const FbScanOptions& options = {},
-                    FbWriteMode mode = FbWriteMode::Write);
+// What a write that succeeded went without, by the system's reasons: a journal, so that a
+// crash or a power loss during it could have left the record area part old and part new with
+// nothing to complete it; and a lock, so that another program could have written the file at
+// the same time. Empty where it had them.
+struct WriteRisks {
+  std::error_code noJournal;
+  std::error_code noLock;
+};
+
+// Writes `words` over the record area of `stored`, in one write, then flushes the file, under
+// the file's exclusive lock from its first read to the removal of its journal (see
+// OpenLocked, whose failures it gives). Before writing it checks the magic
+// (NotTrackObjectFile), that the scan of the file as it stands finds the block at the place and
+// with the count of `stored`, and that the record area there is still exactly `stored`
+// (BlockChanged otherwise; Cancelled when the scan's progress said stop), that the next read
+// will find the block there again (see CheckPlantsNoFbBlock: FalseFbMarker, FalseFbCount), and
+// that no word changed to 16, the marker, which a reader looking for the first 16 from the end
+// would take for it (FalseFbMarker, with no count). A journal beside the file covers the write
+// itself (see write_journal.h): JournalInTheWay, with nothing written, when an earlier write's
+// journal stands in its way. Just before the record area is written, the write looks again:
+// the file must still be the one at its name, of the same size, with the marker, the count and
+// the record area as they were (ChangedWhileWriting otherwise, with its journal removed).
+// Nothing is written when a check fails. `words` must hold stored.place.FbWordCount words.
+Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                const FbBlock& stored, std::span<const std::int32_t> words,
+                                const FbScanOptions& options = {},
+                                FbWriteMode mode = FbWriteMode::Write);
+
+// The same, into a file open for writing under its exclusive lock already, which stays so.
+Result<WriteRisks> WriteFbBlock(FileAccess& files, LockedFile& locked,
+                                const std::filesystem::path& path, const FbBlock& stored,
+                                std::span<const std::int32_t> words,
+                                const FbScanOptions& options = {},
+                                FbWriteMode mode = FbWriteMode::Write);
 
 }  // namespace kerbwise

@@ -160,6 +160,10 @@ class FileBeforeWrite final : public OpenFile {
   FileBeforeWrite(OpenFile& file, const WriteJournal& journal) : file_(file), journal_(journal) {}
 
   IoResult<std::uint64_t> Size() override { return file_.Size(); }
+  IoResult<FileIdentity> Identity() override { return file_.Identity(); }
+  IoStatus Lock(FileLock /*lock*/) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     const IoResult<std::size_t> done = file_.ReadAt(offset, bytes);
     if (!done.ok()) return done;
@@ -243,10 +247,86 @@ Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
 
 // Writes the journal's new record area into the open track object file and flushes it.
 IoStatus CompleteWrite(OpenFile& file, const WriteJournal& journal) {
-  IoStatus written = WriteExactly(file, journal.place.FbDataPos, journal.newArea);
-  if (written.ok()) written = file.Flush();
-  if (written.ok()) written = file.Close();
-  return written;
+  const IoStatus written = WriteExactly(file, journal.place.FbDataPos, journal.newArea);
+  return written.ok() ? file.Flush() : written;
+}
+
+// Removes the journal at `journalPath`; one that cannot be removed holds nothing the file
+// needs, and a later read or write clears it or reports it.
+void RemoveJournal(FileAccess& files, const std::filesystem::path& journalPath) {
+  static_cast<void>(files.Remove(journalPath));
+}
+
+std::error_code ErrorOf(const IoStatus& status) {
+  return status.ok() ? std::error_code{} : status.failure();
+}
+
+bool IsMissing(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory;
+}
+
+// Settles the journal at `journalPath` beside the open track object file, which is locked so
+// that no write of ours goes on; `notWritable` is why the file could only be opened for
+// reading, if it could. With `closes`, a write completed is whole once the file is closed.
+Result<JournalOutcome> SettleLocked(FileAccess& files, OpenFile& file,
+                                    const std::filesystem::path& path,
+                                    const std::filesystem::path& journalPath,
+                                    const FbScanOptions& options, std::error_code notWritable,
+                                    bool closes) {
+  switch (files.KindOf(journalPath)) {
+    case PathKind::Missing:
+      return JournalOutcome::NoJournal;
+    case PathKind::RegularFile:
+      break;
+    case PathKind::Folder:
+    case PathKind::Stream:
+    case PathKind::Other:
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+  }
+  const auto bytes = ReadJournalFile(files, journalPath);
+  // Another program, or a version of ours that took no lock, removed it meanwhile.
+  if (!bytes.ok() && IsMissing(bytes.failure())) return JournalOutcome::NoJournal;
+  if (!bytes.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = journalPath, .error = bytes.failure()};
+  }
+  const auto journal = ParseJournal(bytes.value());
+  if (!journal.ok()) {
+    if (journal.failure() == Verdict::Foreign) {
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+    }
+    // A journal cut short itself was never acted on.
+    RemoveJournal(files, journalPath);
+    return JournalOutcome::Cleared;
+  }
+  const IoResult<FileJudgement> judged = JudgeFile(file, journal.value());
+  if (!judged.ok()) {
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = judged.failure()};
+  }
+  switch (judged.value().verdict) {
+    case Verdict::Foreign:
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+    case Verdict::CutShort: {
+      const IoResult<bool> passes =
+          PassesTheWritesChecks(file, journal.value(), judged.value(), options);
+      if (!passes.ok()) return ScanFailure(path, passes.failure());
+      if (!passes.value()) return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      IoStatus completed =
+          notWritable ? IoStatus(notWritable) : CompleteWrite(file, journal.value());
+      if (completed.ok() && closes) completed = file.Close();
+      if (!completed.ok()) {
+        return Failure{
+            .kind = FailureKind::CannotFinishWrite, .path = path, .error = completed.failure()};
+      }
+      RemoveJournal(files, journalPath);
+      return JournalOutcome::CompletedWrite;
+    }
+    case Verdict::Broken:
+    case Verdict::Finished:
+    case Verdict::NeverBegan:
+      break;
+  }
+  RemoveJournal(files, journalPath);
+  return JournalOutcome::Cleared;
 }
 
 }  // namespace
@@ -272,9 +352,10 @@ std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectF
   return trackObjectFile.parent_path() / name;
 }
 
-Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
-                             const WriteJournal& journal) {
-  const std::filesystem::path journalPath = WriteJournalPath(path);
+Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                                    const std::filesystem::path& resolved,
+                                    const WriteJournal& journal) {
+  const std::filesystem::path journalPath = WriteJournalPath(resolved);
   auto created = files.Open(journalPath, OpenMode::CreateNew);
   if (!created.ok() && created.failure() == std::errc::file_exists) {
     const Status cleared = ClearEarlierJournal(files, path, journalPath, journal);
@@ -284,95 +365,56 @@ Result<bool> PutWriteJournal(FileAccess& files, const std::filesystem::path& pat
       return Failure{.kind = FailureKind::JournalInTheWay, .path = path};
     }
   }
-  if (!created.ok()) return false;
+  if (!created.ok()) return JournalFile{.unprotected = created.failure()};
   // A journal that cannot be written or made durable protects less, or not at all, but never
   // misleads: the next read removes one that was cut short. So the write goes on whatever these
   // calls give.
-  OpenFile& file = *created.value();
-  IoStatus written = WriteExactly(file, 0, JournalBytes(journal));
-  if (written.ok()) written = file.Flush();
-  const IoStatus closed = file.Close();
-  if (written.ok() && closed.ok()) {
-    static_cast<void>(files.FlushFolder(journalPath.parent_path()));
-  }
-  return true;
+  JournalFile made{.file = std::move(created.value())};
+  made.unprotected = ErrorOf(WriteExactly(*made.file, 0, JournalBytes(journal)));
+  if (!made.unprotected) made.unprotected = ErrorOf(made.file->Flush());
+  if (!made.unprotected) static_cast<void>(files.FlushFolder(journalPath.parent_path()));
+  return made;
 }
 
-IoStatus RemoveWriteJournal(FileAccess& files, const std::filesystem::path& path) {
-  return files.Remove(WriteJournalPath(path));
+void RemoveOwnWriteJournal(FileAccess& files, const std::filesystem::path& resolved,
+                           JournalFile& journal) {
+  if (journal.file == nullptr) return;
+  const std::filesystem::path journalPath = WriteJournalPath(resolved);
+  const IoResult<FileIdentity> made = journal.file->Identity();
+  const IoResult<FileIdentity> named = files.IdentityOf(journalPath);
+  // Closed first: Windows removes no file that is open without its leave to.
+  static_cast<void>(journal.file->Close());
+  journal.file.reset();
+  if (made.ok() && named.ok() && made.value() == named.value()) RemoveJournal(files, journalPath);
 }
 
 Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
                                           const FbScanOptions& options) {
-  const std::filesystem::path journalPath = WriteJournalPath(path);
-  switch (files.KindOf(journalPath)) {
-    case PathKind::Missing:
-      return JournalOutcome::NoJournal;
-    case PathKind::RegularFile:
-      break;
-    case PathKind::Folder:
-    case PathKind::Stream:
-    case PathKind::Other:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
-  }
-  const auto bytes = ReadJournalFile(files, journalPath);
-  if (!bytes.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = journalPath, .error = bytes.failure()};
-  }
-  const auto journal = ParseJournal(bytes.value());
-  if (!journal.ok()) {
-    if (journal.failure() == Verdict::Foreign) {
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
-    }
-    // A journal cut short itself was never acted on; one that cannot be removed here is cleared
-    // or reported by a later read or write.
-    static_cast<void>(RemoveWriteJournal(files, path));
-    return JournalOutcome::Cleared;
-  }
   // Opened for writing where it can be, in case the write must be completed; a file that can
-  // only be read still tells whether its journal can go.
-  auto opened = files.Open(path, OpenMode::ReadWrite);
-  const std::error_code notWritable = opened.ok() ? std::error_code{} : opened.failure();
-  if (!opened.ok()) {
-    opened = files.Open(path, OpenMode::Read);
-    if (!opened.ok()) {
-      return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
-    }
+  // only be read still tells whether its journal can go, under a shared lock, which no write
+  // holds beside it.
+  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
+  std::error_code notWritable;
+  if (!locked.ok() && locked.failure().kind == FailureKind::CannotOpen &&
+      locked.failure().error != FileAccessError::InUse) {
+    notWritable = locked.failure().error;
+    locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
   }
-  OpenFile& file = *opened.value();
-  const IoResult<FileJudgement> judged = JudgeFile(file, journal.value());
-  if (!judged.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = judged.failure()};
-  }
-  switch (judged.value().verdict) {
-    case Verdict::Foreign:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
-    case Verdict::CutShort: {
-      const IoResult<bool> passes =
-          PassesTheWritesChecks(file, journal.value(), judged.value(), options);
-      if (!passes.ok()) return ScanFailure(path, passes.failure());
-      if (!passes.value()) return Failure{.kind = FailureKind::JournalMismatch, .path = path};
-      const IoStatus completed =
-          notWritable ? IoStatus(notWritable) : CompleteWrite(file, journal.value());
-      if (!completed.ok()) {
-        return Failure{
-            .kind = FailureKind::CannotFinishWrite, .path = path, .error = completed.failure()};
-      }
-      // The file holds the write now; a journal that stays is cleared by a later read or write.
-      static_cast<void>(RemoveWriteJournal(files, path));
-      return JournalOutcome::CompletedWrite;
-    }
-    case Verdict::Broken:
-    case Verdict::Finished:
-    case Verdict::NeverBegan:
-      break;
-  }
-  // Only read: a close that fails loses nothing.
+  if (!locked.ok()) return locked.failure();
+  OpenFile& file = *locked.value().file;
+  auto settled = SettleLocked(files, file, path, WriteJournalPath(locked.value().resolved), options,
+                              notWritable, true);
+  // Closed already where a write was completed; otherwise only read, and a close that fails
+  // loses nothing.
   static_cast<void>(file.Close());
-  // A journal that cannot be removed here holds nothing the file needs; a later write clears
-  // it or reports it.
-  static_cast<void>(RemoveWriteJournal(files, path));
-  return JournalOutcome::Cleared;
+  return settled;
+}
+
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, LockedFile& locked,
+                                          const std::filesystem::path& path,
+                                          const FbScanOptions& options) {
+  return SettleLocked(files, *locked.file, path, WriteJournalPath(locked.resolved), options, {},
+                      false);
 }
 
 }  // namespace kerbwise

@@ -84,7 +84,7 @@ void Commands::ReadFbValues() {
 
 void Commands::WriteFbValues() {
   // The write first scans the file for its block, as a read does, and shows the same progress.
-  const Status written = Waiting([this] {
+  const Result<WriteRisks> written = Waiting([this] {
     progress_.Start(*window_.Form1, "Writing the FB values to " + LastChosenTitle_);
     auto write = workspace_.WriteFb(LastChosenPath_, &progress_);
     progress_.Finish();
@@ -99,6 +99,13 @@ void Commands::WriteFbValues() {
   window_.Grid1->ClearEditMarks();
   GoToLastValueCell();
   window_.Label7->show();
+  // "Done!" stands, and a box after it says what the write went without.
+  const std::vector<std::string> risks = WriteRiskMessages(LastChosenPath_, written.value());
+  if (!risks.empty()) {
+    std::string text;
+    for (const std::string& risk : risks) text += (text.empty() ? "" : "\n\n") + risk;
+    messages_.Show(ProgramName(), Text(text), MessageIcon::Warning);
+  }
 }
 
 void Commands::ExportFbValues() {

@@ -20,6 +20,23 @@ struct Explanation {
 // words and the advice of the operation that failed.
 Explanation Explain(const Failure& failure, std::string advice) {
   const std::error_code& error = failure.error;
+  if (error == FileAccessError::InUse) {
+    return {
+        "another program is using it, and kept it from this program for as long as it was "
+        "waited for",
+        "Close the file in the other program, or wait until it has finished with it, then "
+        "try again."};
+  }
+  if (error == FileAccessError::UntrustedLink) {
+    return {"the symbolic link " + Quoted(failure.along) +
+                " on the way to it belongs to the user " + failure.linkOwner +
+                ", and it lies in the folder " + Quoted(failure.along.parent_path()) +
+                ", which anyone may write into; a link there is followed only when it is yours or "
+                "the folder owner's, since another user could have made it to have you change a "
+                "file of yours",
+            "If the link leads where you mean, choose the file it leads to by its own name, then "
+            "try again."};
+  }
   if (error == FileAccessError::NotRegularFile) {
     return {"it is not a regular file but a folder, a named pipe or a device",
             "Choose a file, then try again."};
@@ -115,6 +132,15 @@ std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
   const std::string value = "The value \"" + failure.cellText + "\" in " + cell;
   const std::string nothingWritten =
       "\n\nNothing was written and the file " + file + " was not changed. ";
+  if (failure.kind == FailureKind::FalseFbMarker && failure.count == 0) {
+    return value +
+           " cannot be written: it would be stored as 16, the number that marks an FB block, and "
+           "a program that looks for that number from the end of the file, as the game may, "
+           "would take it for the start of the block." +
+           nothingWritten +
+           "Change the value, for example to one a little larger such as 0.001, then write "
+           "again.";
+  }
   if (failure.kind == FailureKind::FalseFbMarker) {
     return value +
            " cannot be written: it would be stored as 16, the number that marks an FB block, so "
@@ -181,6 +207,12 @@ std::string FailureMessage(const Failure& failure) {
              "read: it no longer holds the FB block that was read.\n\nNothing was written and "
              "the file was not changed; your edits are still in the grid. Read the file again "
              "before writing to it.";
+    case FailureKind::ChangedWhileWriting:
+      return "The file " + file +
+             " was changed or replaced by another program while the FB values were being "
+             "written to it, just before they would have been.\n\nNothing was written and the "
+             "file holds what the other program left in it; your edits are still in the grid. "
+             "Read the file again before writing to it.";
     case FailureKind::WriteUnfinished:
       return "The last write to " + file +
              " did not finish, so what its FB block now holds is not known.\n\nNothing was "
@@ -252,6 +284,23 @@ std::string FailureMessage(const Failure& failure) {
              "another place, then export again.";
   }
   return "The operation on " + file + " failed.";
+}
+
+std::vector<std::string> WriteRiskMessages(const std::filesystem::path& path,
+                                           const WriteRisks& risks) {
+  std::vector<std::string> messages;
+  const std::string written = "The FB values were written to " + Quoted(path);
+  if (risks.noJournal) {
+    messages.push_back(written + " without a write journal, so a crash or a power loss during " +
+                       "the write could have left it cut short: the journal " + JournalName(path) +
+                       " could not be made (" + Explain({.error = risks.noJournal}, "").reason +
+                       ").");
+  }
+  if (risks.noLock) {
+    messages.push_back(written + " without a lock, so another program could have written it at " +
+                       "the same time: " + risks.noLock.message() + ".");
+  }
+  return messages;
 }
 
 std::string CompletedWriteMessage(const std::filesystem::path& path) {

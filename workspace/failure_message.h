@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
+#include "trackfiles/fb_write.h"
 
 namespace kerbwise {
 
@@ -12,6 +15,11 @@ bool IsWrongFileKind(const Failure& failure);
 // What the window tells the user about a failure: which file, what went wrong, whether the
 // file was changed, and what to do.
 std::string FailureMessage(const Failure& failure);
+
+// What a write to the file at `path` that succeeded went without, one line for each, as the
+// window and the command line tell the user; none where it went without nothing.
+std::vector<std::string> WriteRiskMessages(const std::filesystem::path& path,
+                                           const WriteRisks& risks);
 
 // What the window tells the user after a read that first completed a write to the file at
 // `path` that a crash or a power loss had cut short.

@@ -30,11 +30,57 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
   return Done{};
 }
 
+Status FbWorkspace::Hold(const std::filesystem::path& path, ScanProgress* progress) {
+  Release();
+  auto locked =
+      OpenLocked(files_, path, OpenMode::ReadWrite, FileLock::Exclusive, {.progress = progress});
+  if (!locked.ok()) return locked.failure();
+  held_ = std::move(locked.value());
+  heldPath_ = path;
+  return Done{};
+}
+
+void FbWorkspace::Release() {
+  // Only read and written through, each write flushed: a close that fails loses nothing.
+  if (held_) static_cast<void>(held_->file->Close());
+  held_.reset();
+}
+
+LockedFile* FbWorkspace::HeldFor(const std::filesystem::path& path) {
+  return held_ && heldPath_ == path ? &*held_ : nullptr;
+}
+
+// A journal beside the file is looked for under the read's shared lock, which no write holds
+// beside it, so that one found there was left by a write that is over; it is settled under
+// the exclusive lock, and the file read again.
+Result<FbBlock> FbWorkspace::ReadSettled(const std::filesystem::path& path,
+                                         const FbScanOptions& options, JournalOutcome& settled) {
+  if (LockedFile* held = HeldFor(path)) {
+    const auto journal = SettleWriteJournal(files_, *held, path, options);
+    if (!journal.ok()) return journal.failure();
+    settled = journal.value();
+    return ReadFbBlock(*held->file, path, options);
+  }
+  auto locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, options);
+  if (!locked.ok()) return locked.failure();
+  if (files_.KindOf(WriteJournalPath(locked.value().resolved)) != PathKind::Missing) {
+    static_cast<void>(locked.value().file->Close());
+    const auto journal = SettleWriteJournal(files_, path, options);
+    if (!journal.ok()) return journal.failure();
+    settled = journal.value();
+    locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, options);
+    if (!locked.ok()) return locked.failure();
+  }
+  auto block = ReadFbBlock(*locked.value().file, path, options);
+  // Every byte wanted is in: a close that fails now loses nothing.
+  static_cast<void>(locked.value().file->Close());
+  return block;
+}
+
 Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
   const FbScanOptions options{.progress = progress};
-  const auto journal = SettleWriteJournal(files_, path, options);
-  if (!journal.ok()) return journal.failure();
-  auto block = ReadFbBlock(files_, path, options);
+  JournalOutcome journal = JournalOutcome::NoJournal;
+  auto block = ReadSettled(path, options, journal);
   if (!block.ok()) return block.failure();
 
   // A found block always holds a whole, positive number of records.
@@ -60,11 +106,11 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   readWords_ = stored_->words;
   unfinishedWrite_ = false;
   return FbRead{.recordCount = records,
-                .completedInterruptedWrite = journal.value() == JournalOutcome::CompletedWrite};
+                .completedInterruptedWrite = journal == JournalOutcome::CompletedWrite};
 }
 
-Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress,
-                            FbWriteMode mode) {
+Result<WriteRisks> FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress,
+                                        FbWriteMode mode) {
   if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
@@ -89,7 +135,11 @@ Status FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* pro
       words[index] = *units;
     }
   }
-  Status written = WriteFbBlock(files_, path, *stored_, words, {.progress = progress}, mode);
+  const FbScanOptions options{.progress = progress};
+  LockedFile* held = HeldFor(path);
+  Result<WriteRisks> written =
+      held != nullptr ? WriteFbBlock(files_, *held, path, *stored_, words, options, mode)
+                      : WriteFbBlock(files_, path, *stored_, words, options, mode);
   // A write stopped before it began leaves everything as it was, as the checks alone do.
   if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {

@@ -10,6 +10,8 @@
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 #include "trackfiles/fb_write.h"
+#include "trackfiles/locked_file.h"
+#include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
@@ -35,9 +37,17 @@ class FbWorkspace {
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
-  // Fills the table from the FB block of the file and gives the record count. Cancelled, with
-  // nothing changed, when `progress` stops the scan. Before the scan it settles the journal of
-  // a write to the file that a crash cut short (see SettleWriteJournal), and fails as that does.
+  // Keeps the track object file at `path` open under its exclusive lock (see OpenLocked, whose
+  // failures it gives) until Release, for a read and a write after it, so that no other
+  // program that locks the file writes it between the two. ReadFb and WriteFb of that path use
+  // it, and open it no more.
+  Status Hold(const std::filesystem::path& path, ScanProgress* progress = nullptr);
+  void Release();
+
+  // Fills the table from the FB block of the file and gives the record count, reading it under
+  // a shared lock (see ReadFbBlock). Cancelled, with nothing changed, when `progress` stops the
+  // scan or the wait for the lock. Before the scan it settles the journal of a write to the
+  // file that a crash cut short (see SettleWriteJournal), and fails as that does.
   Result<FbRead> ReadFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
 
   // Writes the table's values into the FB block of the file. A value whose cell still holds
@@ -48,12 +58,14 @@ class FbWorkspace {
   // WriteUnfinished when the last write broke off and left the block unknown), and the next
   // read must find it there again: FalseFbMarker or FalseFbCount name the cell whose value
   // would make the read find another block nearer the end of the file. No earlier write's
-  // journal may be in the way (JournalInTheWay). Cancelled, with nothing written, when
-  // `progress` stops the scan. NoFbBlock before any read. The table is never changed. With
+  // journal may be in the way (JournalInTheWay), and another program may not change the file
+  // while it is written (ChangedWhileWriting; see WriteFbBlock). Cancelled, with nothing
+  // written, when `progress` stops the scan or the wait for the lock. NoFbBlock before any
+  // read. The table is never changed. Gives what the write went without (see WriteRisks). With
   // FbWriteMode::ChecksOnly it makes the same checks, refuses what the write would refuse in
   // the same way, and writes nothing and changes nothing (see FbWriteMode).
-  Status WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr,
-                 FbWriteMode mode = FbWriteMode::Write);
+  Result<WriteRisks> WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr,
+                             FbWriteMode mode = FbWriteMode::Write);
 
   FbTable& Table() { return table_; }
   const FbTable& Table() const { return table_; }
@@ -66,6 +78,10 @@ class FbWorkspace {
  private:
   // A failure of the writer that names a word of the record area, made to name its cell.
   Failure CellOfWord(Failure failure) const;
+  // The file held for `path`, if it is held.
+  LockedFile* HeldFor(const std::filesystem::path& path);
+  Result<FbBlock> ReadSettled(const std::filesystem::path& path, const FbScanOptions& options,
+                              JournalOutcome& settled);
 
   FileAccess& files_;
   FbTable table_;
@@ -74,6 +90,8 @@ class FbWorkspace {
   std::optional<FbBlock> stored_;
   std::vector<std::int32_t> readWords_;  // the record area as the last read found it
   bool unfinishedWrite_ = false;         // the last write failed part of the way
+  std::filesystem::path heldPath_;
+  std::optional<LockedFile> held_;
 };
 
 }  // namespace kerbwise

@@ -446,8 +446,9 @@ Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) 
 }
 
 Failure FailedCell(FailureKind kind, const std::string& path, int row, int column,
-                   const std::string& text) {
-  return {.kind = kind, .path = path, .row = row, .column = column, .cellText = text};
+                   const std::string& text, std::int32_t count = 0) {
+  return {
+      .kind = kind, .path = path, .row = row, .column = column, .cellText = text, .count = count};
 }
 
 std::string TableMessage(const std::string& table, const std::string& place,
@@ -485,7 +486,13 @@ const std::vector<RefusalCase> kWriteRefusals{
         {"set", "plant.3do", "1", "forward1", "0.0008128"},
         "",
         1,
-        FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128"))},
+        FailureMessage(FailedCell(FailureKind::FalseFbMarker, "plant.3do", 1, 2, "0.0008128", 4))},
+    // Stored as 16 with no usable count after it: the scan here passes over it, others may not.
+    RefusalCase{"ValueStoredAsTheMarker",
+                {"set", "t.3do", "1", "Forward1", "0.0008"},
+                "",
+                1,
+                FailureMessage(FailedCell(FailureKind::FalseFbMarker, "t.3do", 1, 2, "0.0008"))},
     RefusalCase{"CellNotANumber",
                 {"write", "t.3do", "-"},
                 Replaced(kShownTsv, "31", "3l"),

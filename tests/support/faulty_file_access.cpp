@@ -17,6 +17,20 @@ class FaultyFile final : public OpenFile {
     return inner_->Size();
   }
 
+  IoResult<FileIdentity> Identity() override {
+    if (access_.Count(CallKind::Identity, path_) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
+    }
+    return inner_->Identity();
+  }
+
+  IoStatus Lock(FileLock lock) override {
+    if (access_.Count(CallKind::Lock, path_) == FaultyFileAccess::Verdict::Fail) {
+      return access_.InjectedError();
+    }
+    return inner_->Lock(lock);
+  }
+
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     switch (access_.Count(CallKind::Read, path_)) {
       case FaultyFileAccess::Verdict::Fail:
@@ -108,6 +122,10 @@ const char* CallName(CallKind kind) {
       return "open";
     case CallKind::Size:
       return "size";
+    case CallKind::Identity:
+      return "identity";
+    case CallKind::Lock:
+      return "lock";
     case CallKind::Read:
       return "read";
     case CallKind::Write:
@@ -187,6 +205,11 @@ IoResult<std::unique_ptr<OpenFile>> FaultyFileAccess::Open(const std::filesystem
 }
 
 PathKind FaultyFileAccess::KindOf(const std::filesystem::path& path) { return inner_.KindOf(path); }
+
+IoResult<FileIdentity> FaultyFileAccess::IdentityOf(const std::filesystem::path& path) {
+  if (Count(CallKind::Identity, path) == Verdict::Fail) return InjectedError();
+  return inner_.IdentityOf(path);
+}
 
 Result<std::filesystem::path, LinkFailure> FaultyFileAccess::ResolveLink(
     const std::filesystem::path& path) {

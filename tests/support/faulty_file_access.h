@@ -16,6 +16,8 @@ namespace kerbwise::testing {
 enum class CallKind {
   Open,
   Size,
+  Identity,  // of an open file, or of the file at a path
+  Lock,
   Read,
   Write,
   Permissions,
@@ -70,6 +72,7 @@ class FaultyFileAccess final : public FileAccess {
   IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
                                            OpenMode mode) override;
   PathKind KindOf(const std::filesystem::path& path) override;
+  IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) override;
   Result<std::filesystem::path, LinkFailure> ResolveLink(
       const std::filesystem::path& path) override;
   IoResult<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder,

@@ -15,6 +15,9 @@ class ForwardingFileAccess : public FileAccess {
     return inner_.Open(path, mode);
   }
   PathKind KindOf(const std::filesystem::path& path) override { return inner_.KindOf(path); }
+  IoResult<FileIdentity> IdentityOf(const std::filesystem::path& path) override {
+    return inner_.IdentityOf(path);
+  }
   Result<std::filesystem::path, LinkFailure> ResolveLink(
       const std::filesystem::path& path) override {
     return inner_.ResolveLink(path);

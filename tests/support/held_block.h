@@ -16,7 +16,7 @@ namespace kerbwise::testing {
 inline ::testing::AssertionResult HoldsTheBlockOf(FbWorkspace& workspace,
                                                   const std::filesystem::path& path) {
   const auto before = ReadBytes(path);
-  const Status written = workspace.WriteFb(path);
+  const auto written = workspace.WriteFb(path);
   if (!written.ok()) {
     return ::testing::AssertionFailure()
            << "the write of the unedited table failed: " << FailureMessage(written.failure());
