@@ -148,9 +148,10 @@ TEST(RecordAreaCalls, AWriteScansARealFileWithOneReadOfItsTail) {
   }
   // The magic, the scan's read from the end, the record area and the word after it; then, just
   // before the write, the identity of the file and of the file at its name, its size, and the
-  // marker, the count and the record area once more.
-  const std::vector<CallKind> expected{ResolveLink, Open,     Lock, Read, Size,  Read,  Read,
-                                       Identity,    Identity, Size, Read, Write, Flush, Close};
+  // marker, the count and the record area once more; after it, the identity at its name again.
+  const std::vector<CallKind> expected{ResolveLink, Open,  Lock,     Read,     Size,
+                                       Read,        Read,  Identity, Identity, Size,
+                                       Read,        Write, Flush,    Identity, Close};
   EXPECT_EQ(calls, expected);
 }
 

@@ -29,21 +29,27 @@ Status CheckNoNewMarker(const std::filesystem::path& path, std::span<const std::
   return Done{};
 }
 
-// Whether the locked file is still, just before its record area is written, the file as the
-// write's checks found it: the file at its name, of `size` bytes, with the marker and the
-// count at `place` and the record area `oldArea` after them. Another program that takes no
-// lock may have saved the file, or put another in its place, since.
-IoResult<bool> LooksAsChecked(FileAccess& files, LockedFile& locked, std::uint64_t size,
-                              const FbBlockPlace& place, std::span<const std::uint8_t> oldArea) {
-  OpenFile& file = *locked.file;
-  const IoResult<FileIdentity> open = file.Identity();
-  if (!open.ok()) return open.failure();
+// Whether the file at the locked file's name is still the locked file.
+IoResult<bool> StillNamed(FileAccess& files, LockedFile& locked, const FileIdentity& open) {
   const IoResult<FileIdentity> named = files.IdentityOf(locked.resolved);
   if (!named.ok()) {
     if (named.failure() == std::errc::no_such_file_or_directory) return false;
     return named.failure();
   }
-  if (named.value() != open.value()) return false;
+  return named.value() == open;
+}
+
+// Whether the locked file is still, just before its record area is written, the file as the
+// write's checks found it: the file at its name, of `size` bytes, with the marker and the
+// count at `place` and the record area `oldArea` after them. Another program that takes no
+// lock may have saved the file, or put another in its place, since. The bytes are read last,
+// so that a save before any of these calls is seen.
+IoResult<bool> LooksAsChecked(FileAccess& files, LockedFile& locked, const FileIdentity& open,
+                              std::uint64_t size, const FbBlockPlace& place,
+                              std::span<const std::uint8_t> oldArea) {
+  const IoResult<bool> named = StillNamed(files, locked, open);
+  if (!named.ok() || !named.value()) return named;
+  OpenFile& file = *locked.file;
   const IoResult<std::uint64_t> sizeNow = file.Size();
   if (!sizeNow.ok()) return sizeNow.failure();
   if (sizeNow.value() != size) return false;
@@ -120,20 +126,32 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, LockedFile& locked,
                       {.fileSize = size, .place = place, .oldArea = oldArea, .newArea = area});
   if (!journal.ok()) return journal.failure();
   risks.noJournal = journal.value().unprotected;
-  const IoResult<bool> unchanged = LooksAsChecked(files, locked, size, place, oldArea);
-  if (!unchanged.ok() || !unchanged.value()) {
+  // A failure of these looks leaves the file as it was, so the journal goes.
+  const auto refuse = [&](const IoResult<bool>& looked) -> Failure {
     RemoveOwnWriteJournal(files, locked.resolved, journal.value());
-    if (!unchanged.ok()) {
-      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = unchanged.failure()};
+    if (!looked.ok()) {
+      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = looked.failure()};
     }
     return Failure{.kind = FailureKind::ChangedWhileWriting, .path = path};
-  }
+  };
+  const IoResult<FileIdentity> open = file.Identity();
+  if (!open.ok()) return refuse(open.failure());
+  const IoResult<bool> unchanged =
+      LooksAsChecked(files, locked, open.value(), size, place, oldArea);
+  if (!unchanged.ok() || !unchanged.value()) return refuse(unchanged);
   IoStatus written = WriteExactly(file, place.FbDataPos, area);
   if (written.ok()) written = file.Flush();
   // The journal of a write that failed stays, so that the next read completes the write.
   if (!written.ok()) {
     return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = written.failure()};
   }
+  // A file put in the place of this one since the look above was not written to: the write
+  // went into the file that no name leads to now, or that another name does.
+  const IoResult<bool> stillNamed = StillNamed(files, locked, open.value());
+  if (!stillNamed.ok()) {
+    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = stillNamed.failure()};
+  }
+  if (!stillNamed.value()) return refuse(stillNamed);
   RemoveOwnWriteJournal(files, locked.resolved, journal.value());
   return risks;
 }

@@ -159,14 +159,22 @@ void FaultyFileAccess::Arm(Fault fault) {
   calls_.clear();
   callPaths_.clear();
   hit_.reset();
+  actionCall_ = 0;
+  action_ = nullptr;
   writesFail_ = false;
   crashed_ = false;
+}
+
+void FaultyFileAccess::BeforeCall(int call, std::function<void()> action) {
+  actionCall_ = call;
+  action_ = std::move(action);
 }
 
 FaultyFileAccess::Verdict FaultyFileAccess::Count(CallKind kind,
                                                   const std::filesystem::path& path) {
   calls_.push_back(kind);
   callPaths_.push_back(path);
+  if (action_ && static_cast<int>(calls_.size()) == actionCall_) action_();
   if (crashed_) return Verdict::Fail;
   if (kind == CallKind::Write && writesFail_) return Verdict::Fail;
   if (static_cast<int>(calls_.size()) != fault_.call) return Verdict::Pass;

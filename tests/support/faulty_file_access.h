@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -62,6 +63,9 @@ class FaultyFileAccess final : public FileAccess {
 
   // Starts counting afresh with `fault` (a default Fault for none).
   void Arm(Fault fault);
+  // Runs `action` just before the call numbered `call` (counted as for a Fault) is made, as
+  // another program might act at that moment; until the next Arm.
+  void BeforeCall(int call, std::function<void()> action);
   const std::vector<CallKind>& Calls() const { return calls_; }
   // The file or folder each call was about, in the same order.
   const std::vector<std::filesystem::path>& CallPaths() const { return callPaths_; }
@@ -93,6 +97,8 @@ class FaultyFileAccess final : public FileAccess {
   std::vector<CallKind> calls_;
   std::vector<std::filesystem::path> callPaths_;
   std::optional<CallKind> hit_;
+  int actionCall_ = 0;
+  std::function<void()> action_;
   bool writesFail_ = false;
   bool crashed_ = false;
 };
