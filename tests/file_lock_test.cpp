@@ -1,0 +1,249 @@
+// The locks of other programs on a track object file, of each kind that Linux programs take:
+// a read waits while another holds the file for writing, a write while another holds it at
+// all, and each is refused when the wait is over, with nothing written.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/byte_image.h"
+#include "support/forwarding_file_access.h"
+#include "support/temp_dir.h"
+#include "trackfiles/fb_read.h"
+#include "trackfiles/fb_write.h"
+#include "workspace/failure_message.h"
+#include "workspace/fb_workspace.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kOriginal =
+    testing::TrackObjectFile().Fill(12).FbBlock(testing::SampleRecordWords(2)).Fill(12).bytes;
+
+enum class LockKind { OpenFileDescription, Record, WholeFile };
+
+// Another program's lock on the file: a child process that takes it and keeps it until it is
+// let go.
+class HeldLock {
+ public:
+  HeldLock(const std::filesystem::path& path, LockKind kind, bool exclusive) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release_), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      const char taken = Take(path, kind, exclusive) ? 'y' : 'n';
+      static_cast<void>(write(ready[1], &taken, 1));
+      char ignored = 0;
+      static_cast<void>(read(release_[0], &ignored, 1));
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char taken = 'n';
+    EXPECT_EQ(read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, 'y');
+    close(ready[0]);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  ~HeldLock() { Release(); }
+
+  void Release() {
+    if (child_ <= 0) return;
+    close(release_[1]);
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  static bool Take(const std::filesystem::path& path, LockKind kind, bool exclusive) {
+    const int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    switch (kind) {
+      case LockKind::OpenFileDescription:
+        return fcntl(descriptor, F_OFD_SETLK, &range) == 0;
+      case LockKind::Record:
+        return fcntl(descriptor, F_SETLK, &range) == 0;
+      case LockKind::WholeFile:
+        return flock(descriptor, exclusive ? LOCK_EX : LOCK_SH) == 0;
+    }
+    return false;
+  }
+
+  pid_t child_ = -1;
+  int release_[2] = {-1, -1};
+};
+
+struct LockCase {
+  const char* name;
+  LockKind kind;
+  bool exclusive;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
+class FileLockTest : public ::testing::TestWithParam<LockCase> {
+ protected:
+  const TempDir dir_;
+  const std::filesystem::path path_ = dir_.Write("track.3do", kOriginal);
+  // Short, so that a refusal comes soon; the waiting itself is shown below.
+  const FbScanOptions options_{.lockWait = std::chrono::milliseconds{50}};
+};
+
+void ExpectInUse(const Failure& failure, const std::filesystem::path& path) {
+  EXPECT_EQ(failure.kind, FailureKind::CannotOpen);
+  EXPECT_EQ(failure.error, FileAccessError::InUse) << failure.error.message();
+  const std::string message = FailureMessage(failure);
+  EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find("another program is using it"), std::string::npos) << message;
+  EXPECT_NE(message.find("The file was not changed."), std::string::npos) << message;
+}
+
+TEST_P(FileLockTest, AReadWaitsOnlyForAWriterAndAWriteForAnyone) {
+  const auto read = ReadFbBlock(SystemFileAccess(), path_);
+  ASSERT_TRUE(read.ok());
+  const std::vector<std::int32_t> words(8, 19685);
+  {
+    const HeldLock held(path_, GetParam().kind, GetParam().exclusive);
+    const auto readNow = ReadFbBlock(SystemFileAccess(), path_, options_);
+    EXPECT_EQ(readNow.ok(), !GetParam().exclusive);
+    if (!readNow.ok()) ExpectInUse(readNow.failure(), path_);
+    const auto written = WriteFbBlock(SystemFileAccess(), path_, read.value(), words, options_);
+    ASSERT_FALSE(written.ok());
+    ExpectInUse(written.failure(), path_);
+    EXPECT_EQ(ReadBytes(path_), kOriginal);
+  }
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});
+  EXPECT_TRUE(WriteFbBlock(SystemFileAccess(), path_, read.value(), words, options_).ok());
+}
+
+TEST_P(FileLockTest, AWriteGoesOnOnceTheOtherLetsGoWithinTheWait) {
+  const auto read = ReadFbBlock(SystemFileAccess(), path_);
+  ASSERT_TRUE(read.ok());
+  const std::vector<std::int32_t> words(8, 19685);
+  HeldLock held(path_, GetParam().kind, GetParam().exclusive);
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds{100});
+    held.Release();
+  });
+  const auto written = WriteFbBlock(SystemFileAccess(), path_, read.value(), words);
+  other.join();
+  ASSERT_TRUE(written.ok()) << FailureMessage(written.failure());
+  EXPECT_FALSE(written.value().noLock);
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path_).value().words, words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, FileLockTest,
+    ::testing::Values(
+        LockCase{"OpenFileDescriptionForWriting", LockKind::OpenFileDescription, true},
+        LockCase{"OpenFileDescriptionForReading", LockKind::OpenFileDescription, false},
+        LockCase{"RecordForWriting", LockKind::Record, true},
+        LockCase{"RecordForReading", LockKind::Record, false},
+        LockCase{"WholeFileForWriting", LockKind::WholeFile, true},
+        LockCase{"WholeFileForReading", LockKind::WholeFile, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Stops the wait for the lock at the first word.
+class StoppingProgress final : public ScanProgress {
+ public:
+  bool Advance(std::uint64_t /*scanned*/, std::uint64_t /*total*/) override {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
+TEST(FileLock, CancelWhileWaitingWritesNothing) {
+  const TempDir dir;
+  const auto path = dir.Write("track.3do", kOriginal);
+  FbWorkspace workspace;
+  ASSERT_TRUE(workspace.ReadFb(path).ok());
+  workspace.Table().SetCell(1, kFirstValueColumn, "5");
+  const HeldLock held(path, LockKind::OpenFileDescription, false);
+  StoppingProgress progress;
+  const auto written = workspace.WriteFb(path, &progress);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure().kind, FailureKind::Cancelled);
+  EXPECT_EQ(progress.calls, 1);
+  EXPECT_EQ(ReadBytes(path), kOriginal);
+}
+
+// The locks of a file system that keeps none.
+class UnlockedFile final : public OpenFile {
+ public:
+  explicit UnlockedFile(std::unique_ptr<OpenFile> inner) : inner_(std::move(inner)) {}
+  IoResult<std::uint64_t> Size() override { return inner_->Size(); }
+  IoResult<FileIdentity> Identity() override { return inner_->Identity(); }
+  IoStatus Lock(FileLock /*lock*/) override {
+    return make_error_code(FileAccessError::LocksUnsupported);
+  }
+  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    return inner_->ReadAt(offset, bytes);
+  }
+  IoResult<std::size_t> WriteAt(std::uint64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
+    return inner_->WriteAt(offset, bytes);
+  }
+  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
+    return inner_->Write(bytes);
+  }
+  IoResult<FilePermissions> Permissions() override { return inner_->Permissions(); }
+  IoStatus SetPermissions(const FilePermissions& permissions) override {
+    return inner_->SetPermissions(permissions);
+  }
+  IoStatus Flush() override { return inner_->Flush(); }
+  IoStatus Close() override { return inner_->Close(); }
+
+ private:
+  std::unique_ptr<OpenFile> inner_;
+};
+
+class NoLocksFileAccess final : public testing::ForwardingFileAccess {
+ public:
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
+    auto opened = ForwardingFileAccess::Open(path, mode);
+    if (!opened.ok()) return opened;
+    return std::unique_ptr<OpenFile>(std::make_unique<UnlockedFile>(std::move(opened.value())));
+  }
+};
+
+// Where the file system keeps no locks, as NFS without its lock service, reads and writes go
+// on as they did before locks were taken, and a write says that it had none.
+TEST(FileLock, WithoutLocksAWriteGoesOnAndSaysSo) {
+  const TempDir dir;
+  const auto path = dir.Write("track.3do", kOriginal);
+  NoLocksFileAccess files;
+  FbWorkspace workspace(files);
+  ASSERT_TRUE(workspace.ReadFb(path).ok());
+  workspace.Table().SetCell(1, kFirstValueColumn, "5");
+  const auto written = workspace.WriteFb(path);
+  ASSERT_TRUE(written.ok()) << FailureMessage(written.failure());
+  EXPECT_EQ(written.value().noLock, FileAccessError::LocksUnsupported);
+  EXPECT_FALSE(written.value().noJournal);
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().words[0], 5 * 19685);
+  const auto messages = WriteRiskMessages(path, written.value());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("without a lock"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find('\n'), std::string::npos) << messages[0];
+}
+
+}  // namespace
+}  // namespace kerbwise
