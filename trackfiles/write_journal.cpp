@@ -381,10 +381,10 @@ void RemoveOwnWriteJournal(FileAccess& files, const std::filesystem::path& resol
   if (journal.file == nullptr) return;
   const std::filesystem::path journalPath = WriteJournalPath(resolved);
   const IoResult<FileIdentity> made = journal.file->Identity();
-  const IoResult<FileIdentity> named = files.IdentityOf(journalPath);
-  // Closed first: Windows removes no file that is open without its leave to.
+  // Closed before it is removed: Windows removes no file that is open without its leave to.
   static_cast<void>(journal.file->Close());
   journal.file.reset();
+  const IoResult<FileIdentity> named = files.IdentityOf(journalPath);
   if (made.ok() && named.ok() && made.value() == named.value()) RemoveJournal(files, journalPath);
 }
 
