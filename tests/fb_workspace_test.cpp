@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "support/byte_image.h"
+#include "support/faulty_file_access.h"
 #include "support/held_block.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
@@ -341,6 +342,46 @@ TEST_F(FbWorkspaceTest, TheChecksAloneRefuseWhatTheWriteRefusesAndWriteNothing) 
       EXPECT_EQ(ReadWord(&ReadBytes(path)[24]), 5 * 19685) << c.name;
     }
   }
+}
+
+// A read after a write that broke off knows the block again: a change by another program after
+// it is reported as the change it is, not as the write that broke off.
+TEST(FbWorkspaceAfterAFailedWrite, ANewReadForgetsTheWriteThatBrokeOff) {
+  const TempDir dir;
+  const auto path =
+      dir.Write("t.3do", TrackObjectFile().Fill(12).FbBlock(SampleRecordWords(2)).Fill(12).bytes);
+  testing::FaultyFileAccess files;
+  FbWorkspace workspace(files);
+  files.Arm({});
+  ASSERT_TRUE(workspace.ReadFb(path).ok());
+  workspace.Table().SetCell(1, kFirstValueColumn, "5");
+  // The call that writes the record area, found by a whole write first.
+  const auto before = ReadBytes(path);
+  files.Arm({});
+  ASSERT_TRUE(workspace.WriteFb(path).ok());
+  int areaWrite = 0;
+  for (int i = 0; i < static_cast<int>(files.Calls().size()); ++i) {
+    if (files.Calls()[i] == testing::CallKind::Write && files.CallPaths()[i] == path) {
+      areaWrite = i + 1;
+    }
+  }
+  ASSERT_GT(areaWrite, 0);
+  dir.Write("t.3do", before);
+  ASSERT_TRUE(workspace.ReadFb(path).ok());
+  workspace.Table().SetCell(1, kFirstValueColumn, "5");
+
+  files.Arm({areaWrite, testing::FaultEffect::Error, std::errc::io_error});
+  const auto failed = workspace.WriteFb(path);
+  ASSERT_FALSE(failed.ok());
+  ASSERT_EQ(failed.failure().kind, FailureKind::CannotWrite);
+  files.Arm({});
+  ASSERT_TRUE(workspace.ReadFb(path).ok());
+  auto changed = ReadBytes(path);
+  changed[24] ^= 1;
+  dir.Write("t.3do", changed);
+  const auto written = workspace.WriteFb(path);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure().kind, FailureKind::BlockChanged);
 }
 
 }  // namespace

@@ -591,3 +591,79 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kerbwise
+
+namespace kerbwise {
+namespace {
+
+// A journal as the layout has it, of a write of `newWords` over `oldWords` at `dataPos` of a
+// file of `fileSize` bytes.
+Bytes JournalOf(std::uint64_t fileSize, std::uint64_t dataPos,
+                const std::vector<std::int32_t>& oldWords,
+                const std::vector<std::int32_t>& newWords) {
+  ByteImage image;
+  image.Text("KBWJ").Word(1);
+  for (const std::uint64_t wide : {fileSize, dataPos}) {
+    image.Word(static_cast<std::int32_t>(wide & 0xFFFFFFFFU))
+        .Word(static_cast<std::int32_t>(wide >> 32U));
+  }
+  image.Word(static_cast<std::int32_t>(oldWords.size())).Words(oldWords).Words(newWords);
+  return image.Word(static_cast<std::int32_t>(Crc32(image.bytes))).bytes;
+}
+
+// A journal whose new record area ends in the marker, with a usable count just after the area:
+// the write it tells of would have made the next read find that other block, so it was not made
+// by a write of ours, and the read leaves it and the file as they are.
+TEST(SettleWriteJournal, ATornWriteThatWouldPlantABlockAfterItsAreaIsRefused) {
+  const TempDir dir;
+  const std::vector<std::int32_t> old = SampleRecordWords(2);
+  std::vector<std::int32_t> planting = old;
+  for (auto& word : planting) word += 1000 * 19685;
+  planting.back() = 16;
+  // The word 4 after the area, and the four words that a block of that count needs after it.
+  const Bytes before = TrackObjectFile().Fill(8).FbBlock(old).Word(4).Fill(16).bytes;
+  const std::uint64_t dataPos = 4 + 8 + 8;
+  Bytes torn = before;
+  WriteWord(&torn[dataPos], planting[0]);
+  const auto path = dir.Write("track.3do", torn);
+  const Bytes journal = JournalOf(before.size(), dataPos, old, planting);
+  WriteBytes(WriteJournalPath(path), journal);
+
+  FbWorkspace workspace;
+  const auto read = workspace.ReadFb(path);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, FailureKind::JournalMismatch);
+  EXPECT_EQ(ReadBytes(path), torn);
+  EXPECT_EQ(ReadBytes(WriteJournalPath(path)), journal);
+}
+
+// A journal that could not be written whole is not made durable by a flush of its folder's
+// names: the write goes on without its protection, and says so.
+TEST(PutWriteJournal, AJournalThatFailsToBeWrittenIsNotFlushedIntoItsFolder) {
+  const TempDir dir;
+  const auto path = dir.Write("track.3do", kOld);
+  const auto block = ReadFbBlock(SystemFileAccess(), path);
+  ASSERT_TRUE(block.ok());
+  testing::FaultyFileAccess files;
+  files.Arm({});
+  ASSERT_TRUE(WriteFbBlock(files, path, block.value(), NewWords()).ok());
+  int journalWrite = 0;
+  for (int i = 0; i < static_cast<int>(files.Calls().size()); ++i) {
+    if (files.Calls()[i] == CallKind::Write && files.CallPaths()[i] == WriteJournalPath(path)) {
+      journalWrite = i + 1;
+      break;
+    }
+  }
+  ASSERT_GT(journalWrite, 0);
+
+  WriteBytes(path, kOld);
+  files.Arm({journalWrite, testing::FaultEffect::Error, std::errc::no_space_on_device});
+  const auto written = WriteFbBlock(files, path, block.value(), NewWords());
+  ASSERT_TRUE(written.ok()) << FailureMessage(written.failure());
+  EXPECT_EQ(written.value().noJournal, std::errc::no_space_on_device);
+  EXPECT_EQ(std::count(files.Calls().begin(), files.Calls().end(), CallKind::FlushFolder), 0);
+  EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().words, NewWords());
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+}
+
+}  // namespace
+}  // namespace kerbwise
