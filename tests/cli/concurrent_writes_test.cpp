@@ -177,7 +177,7 @@ TEST(ConcurrentWrites, AWriteWithoutAJournalSaysSo) {
   // Standard input, output and error, and the track object file: no fifth descriptor.
   const ProgramRun run = testing::RunProgram(
       "/bin/sh",
-      {"-c", "ulimit -n 4 && exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&- && exec \"$0\" \"$@\"",
+      {"-c", "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&- && ulimit -n 4 && exec \"$0\" \"$@\"",
        KERBWISE_CLI_PROGRAM, "set", "t.3do", "1", "Forward1", "5"},
       dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.err;
