@@ -54,7 +54,7 @@ struct Failure {
   std::int32_t count = 0;
   // For CannotExport, UntrustedLink and a CannotOpen for an untrusted link, the path on the way
   // that the failure is about, where it is not the file's own: the folder the file was to be
-  // made in, or the link not followed.
+  // made in, or the link not followed; for a failure about a write journal, the journal.
   std::filesystem::path along;
   std::string linkOwner;  // for an untrusted link, whose that link is
 };

@@ -229,18 +229,24 @@ Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
                            const std::filesystem::path& journalPath, const WriteJournal& now) {
   const auto bytes = ReadJournalFile(files, journalPath);
   if (!bytes.ok()) {
-    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .error = bytes.failure()};
+    return Failure{.kind = FailureKind::JournalInTheWay,
+                   .path = path,
+                   .error = bytes.failure(),
+                   .along = journalPath};
   }
   const auto earlier = ParseJournal(bytes.value());
   const Verdict verdict = earlier.ok()
                               ? Judge(earlier.value(), now.fileSize, now.place, now.oldArea)
                               : earlier.failure();
   if (verdict == Verdict::Foreign || verdict == Verdict::CutShort) {
-    return Failure{.kind = FailureKind::JournalInTheWay, .path = path};
+    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .along = journalPath};
   }
   const IoStatus removed = files.Remove(journalPath);
   if (!removed.ok()) {
-    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .error = removed.failure()};
+    return Failure{.kind = FailureKind::JournalInTheWay,
+                   .path = path,
+                   .error = removed.failure(),
+                   .along = journalPath};
   }
   return Done{};
 }
@@ -281,7 +287,7 @@ Result<JournalOutcome> SettleLocked(FileAccess& files, OpenFile& file,
     case PathKind::Folder:
     case PathKind::Stream:
     case PathKind::Other:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
   }
   const auto bytes = ReadJournalFile(files, journalPath);
   // Another program, or a version of ours that took no lock, removed it meanwhile.
@@ -292,7 +298,7 @@ Result<JournalOutcome> SettleLocked(FileAccess& files, OpenFile& file,
   const auto journal = ParseJournal(bytes.value());
   if (!journal.ok()) {
     if (journal.failure() == Verdict::Foreign) {
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
     }
     // A journal cut short itself was never acted on.
     RemoveJournal(files, journalPath);
@@ -304,18 +310,21 @@ Result<JournalOutcome> SettleLocked(FileAccess& files, OpenFile& file,
   }
   switch (judged.value().verdict) {
     case Verdict::Foreign:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
     case Verdict::CutShort: {
       const IoResult<bool> passes =
           PassesTheWritesChecks(file, journal.value(), judged.value(), options);
       if (!passes.ok()) return ScanFailure(path, passes.failure());
-      if (!passes.value()) return Failure{.kind = FailureKind::JournalMismatch, .path = path};
+      if (!passes.value())
+        return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
       IoStatus completed =
           notWritable ? IoStatus(notWritable) : CompleteWrite(file, journal.value());
       if (completed.ok() && closes) completed = file.Close();
       if (!completed.ok()) {
-        return Failure{
-            .kind = FailureKind::CannotFinishWrite, .path = path, .error = completed.failure()};
+        return Failure{.kind = FailureKind::CannotFinishWrite,
+                       .path = path,
+                       .error = completed.failure(),
+                       .along = journalPath};
       }
       RemoveJournal(files, journalPath);
       return JournalOutcome::CompletedWrite;
@@ -362,7 +371,7 @@ Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::pa
     if (!cleared.ok()) return cleared.failure();
     created = files.Open(journalPath, OpenMode::CreateNew);
     if (!created.ok() && created.failure() == std::errc::file_exists) {
-      return Failure{.kind = FailureKind::JournalInTheWay, .path = path};
+      return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .along = journalPath};
     }
   }
   if (!created.ok()) return JournalFile{.unprotected = created.failure()};

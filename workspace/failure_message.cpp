@@ -94,9 +94,13 @@ std::string Compose(const std::string& what, const Explanation& explanation,
   return what + reason + ".\n\n" + consequence + " " + explanation.advice;
 }
 
-// The journal beside a track object file, by its name alone: it lies in the file's folder.
+// The journal beside a track object file, by its name alone: it lies in the folder of the
+// file, or of the file that a link to it leads to.
 std::string JournalName(const std::filesystem::path& path) {
   return Quoted(WriteJournalPath(path).filename());
+}
+std::string JournalName(const Failure& failure) {
+  return failure.along.empty() ? JournalName(failure.path) : Quoted(failure.along.filename());
 }
 
 std::string CellName(const Failure& failure) {
@@ -249,7 +253,7 @@ std::string FailureMessage(const Failure& failure) {
                      Explain(failure, "Check the disk, then export again."),
                      "The file holds the new values, but might not after a power failure.");
     case FailureKind::JournalMismatch:
-      return "The file " + file + " has a write journal beside it, " + JournalName(failure.path) +
+      return "The file " + file + " has a write journal beside it, " + JournalName(failure) +
              ", that does not fit the file as it is now: it was left by a write that was cut "
              "short, to another file of this name or to this file before it was changed, or it "
              "was made by another version of this program.\n\nNothing was read, and neither the "
@@ -257,7 +261,7 @@ std::string FailureMessage(const Failure& failure) {
              "is no longer wanted, delete the journal, then read the file again.";
     case FailureKind::JournalInTheWay:
       return Compose("The FB values were not written to " + file + ": the write journal " +
-                         JournalName(failure.path) + " of an earlier write to it is still there" +
+                         JournalName(failure) + " of an earlier write to it is still there" +
                          (failure.error ? ", and it could not be removed" : ""),
                      Explain(failure,
                              "Read the file again, which completes or clears that earlier "
@@ -271,8 +275,7 @@ std::string FailureMessage(const Failure& failure) {
                      Explain(failure, "Check the file and its disk, then read it again."),
                      "Nothing was read, and the file may hold new FB values next to old ones; its "
                      "write journal " +
-                         JournalName(failure.path) +
-                         " was kept, so that the next read tries again.");
+                         JournalName(failure) + " was kept, so that the next read tries again.");
     case FailureKind::UntrustedLink:
       return "The FB values were not exported to " + file + ": the symbolic link " +
              Quoted(failure.along) + " on the way to it belongs to the user " + failure.linkOwner +
