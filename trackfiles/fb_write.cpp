@@ -30,7 +30,7 @@ Status CheckNoNewMarker(const std::filesystem::path& path, std::span<const std::
 }
 
 // Whether the file at the locked file's name is still the locked file.
-IoResult<bool> StillNamed(FileAccess& files, LockedFile& locked, const FileIdentity& open) {
+IoResult<bool> StillNamed(FileAccess& files, const LockedFile& locked, const FileIdentity& open) {
   const IoResult<FileIdentity> named = files.IdentityOf(locked.resolved);
   if (!named.ok()) {
     if (named.failure() == std::errc::no_such_file_or_directory) return false;
@@ -44,7 +44,7 @@ IoResult<bool> StillNamed(FileAccess& files, LockedFile& locked, const FileIdent
 // count at `place` and the record area `oldArea` after them. Another program that takes no
 // lock may have saved the file, or put another in its place, since. The bytes are read last,
 // so that a save before any of these calls is seen.
-IoResult<bool> LooksAsChecked(FileAccess& files, LockedFile& locked, const FileIdentity& open,
+IoResult<bool> LooksAsChecked(FileAccess& files, const LockedFile& locked, const FileIdentity& open,
                               std::uint64_t size, const FbBlockPlace& place,
                               std::span<const std::uint8_t> oldArea) {
   const IoResult<bool> named = StillNamed(files, locked, open);
@@ -77,7 +77,7 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& 
   return written;
 }
 
-Result<WriteRisks> WriteFbBlock(FileAccess& files, LockedFile& locked,
+Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
                                 const std::filesystem::path& path, const FbBlock& stored,
                                 std::span<const std::int32_t> words, const FbScanOptions& options,
                                 FbWriteMode mode) {

@@ -51,7 +51,7 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& 
                                 FbWriteMode mode = FbWriteMode::Write);
 
 // The same, into a file open for writing under its exclusive lock already, which stays so.
-Result<WriteRisks> WriteFbBlock(FileAccess& files, LockedFile& locked,
+Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
                                 const std::filesystem::path& path, const FbBlock& stored,
                                 std::span<const std::int32_t> words,
                                 const FbScanOptions& options = {},

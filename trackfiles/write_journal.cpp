@@ -419,7 +419,7 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
   return settled;
 }
 
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, LockedFile& locked,
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
                                           const std::filesystem::path& path,
                                           const FbScanOptions& options) {
   return SettleLocked(files, *locked.file, path, WriteJournalPath(locked.resolved), options, {},

@@ -89,7 +89,7 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
                                           const FbScanOptions& options = {});
 
 // The same, for a file open for writing under its exclusive lock already, which stays so.
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, LockedFile& locked,
+Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
                                           const std::filesystem::path& path,
                                           const FbScanOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "support/byte_image.h"
+#include "support/forwarding_file_access.h"
 #include "support/interrupted_write.h"
 #include "support/window_driver.h"
 #include "ui/grid.h"
@@ -60,6 +61,7 @@ class CommandsTest : public QObject {
   void captionAfterTwoReads();
   void readCompletesAWriteThatWasCutShort();
   void write();
+  void writeWithoutAJournalSaysSoAfterDone();
   void writeToAFileOfTheWrongKind_data();
   void writeToAFileOfTheWrongKind();
   void exportWritesTheValues();
@@ -250,6 +252,33 @@ void CommandsTest::write() {
   QCOMPARE(ReadBytes(objectFile), before);  // nothing was edited
   driver.Write();
   QVERIFY(driver.Label("Label7").isVisible());
+}
+
+// A folder in which no journal can be made, as one that the user may not write into.
+class NoJournalFileAccess final : public ForwardingFileAccess {
+ public:
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
+    if (mode == OpenMode::CreateNew && PathText(path.filename()).ends_with(".kerbwise-journal")) {
+      return std::make_error_code(std::errc::permission_denied);
+    }
+    return ForwardingFileAccess::Open(path, mode);
+  }
+};
+
+void CommandsTest::writeWithoutAJournalSaysSoAfterDone() {
+  NoJournalFileAccess files;
+  WindowDriver driver(files);
+  const auto objectFile = driver.LoadAndRead(Records(3));
+  driver.Write();
+  QVERIFY(driver.Label("Label7").isVisible());
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  const auto& message = driver.Messages().Messages().front();
+  QCOMPARE(message.icon, MessageIcon::Warning);
+  const auto risks = WriteRiskMessages(
+      objectFile, {.noJournal = std::make_error_code(std::errc::permission_denied)});
+  QCOMPARE(message.text, QString::fromStdString(risks.front()));
+  QVERIFY(message.text.contains("without a write journal"));
 }
 
 void CommandsTest::writeToAFileOfTheWrongKind_data() {
