@@ -37,17 +37,22 @@ class Held {
 
 const std::error_code kSharingViolation{ERROR_SHARING_VIOLATION, std::system_category()};
 
-// A failure for a file held by another program: of `kind`, with the sharing violation as its
-// reason, and a message that names the file and gives the system's words for that reason.
+// A failure for a file held by another program: of `kind`, with `error` as its reason (the
+// file in use, when it could not be opened), and a message that names the file and gives the
+// words for that reason.
 void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
-                   FailureKind kind = FailureKind::CannotOpen) {
+                   FailureKind kind = FailureKind::CannotOpen,
+                   std::error_code error = make_error_code(FileAccessError::InUse)) {
   EXPECT_EQ(failure.kind, kind);
   EXPECT_EQ(failure.path, path);
-  EXPECT_EQ(failure.error, kSharingViolation) << failure.error.message();
+  EXPECT_EQ(failure.error, error) << failure.error.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
   EXPECT_NE(message.find(failure.error.message()), std::string::npos) << message;
 }
+
+// A wait for the other program that ends at once.
+const FbScanOptions kNoWait{.lockWait = {}};
 
 struct SharingCase {
   const char* name;
@@ -78,13 +83,13 @@ TEST_P(SharingTest, AFileHeldByAnotherProgramIsUsedOnlyAsItsSharingAllows) {
     const Held object(object_, param.access, param.sharing);
 
     const auto length = ReadTrackFile(SystemFileAccess(), trk_);
-    const auto read = ReadFbBlock(SystemFileAccess(), object_);
+    const auto read = ReadFbBlock(SystemFileAccess(), object_, kNoWait);
     EXPECT_EQ(length.ok(), param.mayRead);
     EXPECT_EQ(read.ok(), param.mayRead);
     if (!length.ok()) ExpectRefused(length.failure(), trk_);
     if (!read.ok()) ExpectRefused(read.failure(), object_);
 
-    const auto write = WriteFbBlock(SystemFileAccess(), object_, block.value(), words);
+    const auto write = WriteFbBlock(SystemFileAccess(), object_, block.value(), words, kNoWait);
     EXPECT_EQ(write.ok(), param.mayWrite);
     if (!write.ok()) ExpectRefused(write.failure(), object_);
   }
@@ -116,7 +121,7 @@ TEST(Sharing, AnExportOverAFileHeldWithNoSharingFailsAndLeavesIt) {
     const Held held(path, GENERIC_READ, 0);
     const auto result = ExportFb(SystemFileAccess(), path, table);
     ASSERT_FALSE(result.ok());
-    ExpectRefused(result.failure(), path, FailureKind::CannotExport);
+    ExpectRefused(result.failure(), path, FailureKind::CannotExport, kSharingViolation);
   }
   EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{PathText(path.filename())});
