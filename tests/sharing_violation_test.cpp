@@ -31,21 +31,25 @@ class Held {
   Held& operator=(const Held&) = delete;
   ~Held() { CloseHandle(handle_); }
 
+  // Locks the whole file, as a program that shares it but locks it does.
+  void Lock(bool exclusive) {
+    OVERLAPPED from{};
+    EXPECT_TRUE(
+        LockFileEx(handle_, exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, MAXDWORD, MAXDWORD, &from))
+        << GetLastError();
+  }
+
  private:
   HANDLE handle_;
 };
 
-const std::error_code kSharingViolation{ERROR_SHARING_VIOLATION, std::system_category()};
-
-// A failure for a file held by another program: of `kind`, with `error` as its reason (the
-// file in use, when it could not be opened), and a message that names the file and gives the
-// words for that reason.
+// A failure for a file held by another program: of `kind`, with the file in use as its reason,
+// and a message that names the file and says so.
 void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
-                   FailureKind kind = FailureKind::CannotOpen,
-                   std::error_code error = make_error_code(FileAccessError::InUse)) {
+                   FailureKind kind = FailureKind::CannotOpen) {
   EXPECT_EQ(failure.kind, kind);
   EXPECT_EQ(failure.path, path);
-  EXPECT_EQ(failure.error, error) << failure.error.message();
+  EXPECT_EQ(failure.error, FileAccessError::InUse) << failure.error.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
   EXPECT_NE(message.find(failure.error.message()), std::string::npos) << message;
@@ -110,6 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"ReadingSharingAll", GENERIC_READ, kShareAll, true, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A program that reads the file, shares it whole and locks it: a read waits while the lock is
+// exclusive, a write whatever it is, and each is refused when the wait is over.
+TEST(Sharing, AFileLockedByAnotherProgramIsWaitedForThenRefused) {
+  for (const bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "locked for writing" : "locked for reading");
+    const TempDir dir;
+    const auto original = testing::TrackObjectFile().FbBlock({1, 2, 3, 4}).bytes;
+    const auto path = dir.Write(u8"Zoë piste.3do", original);
+    const auto block = ReadFbBlock(SystemFileAccess(), path);
+    ASSERT_TRUE(block.ok());
+    Held held(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    held.Lock(exclusive);
+    const auto read = ReadFbBlock(SystemFileAccess(), path, kNoWait);
+    EXPECT_EQ(read.ok(), !exclusive);
+    if (!read.ok()) ExpectRefused(read.failure(), path);
+    const std::vector<std::int32_t> words{19685, 19685, 19685, 19685};
+    const auto write = WriteFbBlock(SystemFileAccess(), path, block.value(), words, kNoWait);
+    ASSERT_FALSE(write.ok());
+    ExpectRefused(write.failure(), path);
+    EXPECT_EQ(ReadBytes(path), original);
+  }
+}
+
 TEST(Sharing, AnExportOverAFileHeldWithNoSharingFailsAndLeavesIt) {
   const TempDir dir;
   const auto path = dir.Write(u8"Zoë piste.fb", {'o', 'l', 'd'});
@@ -121,7 +148,7 @@ TEST(Sharing, AnExportOverAFileHeldWithNoSharingFailsAndLeavesIt) {
     const Held held(path, GENERIC_READ, 0);
     const auto result = ExportFb(SystemFileAccess(), path, table);
     ASSERT_FALSE(result.ok());
-    ExpectRefused(result.failure(), path, FailureKind::CannotExport, kSharingViolation);
+    ExpectRefused(result.failure(), path, FailureKind::CannotExport);
   }
   EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{PathText(path.filename())});
