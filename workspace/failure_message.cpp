@@ -161,6 +161,15 @@ std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
          nothingWritten + "Change the value, for example to 0 or to 1 or more, then write again.";
 }
 
+// Why a journal could not be made beside the file at `path`, in the words of a file that could
+// not be made, as an export's.
+std::string JournalReason(const std::filesystem::path& path, std::error_code error) {
+  return Explain(
+             {.kind = FailureKind::CannotExport, .path = WriteJournalPath(path), .error = error},
+             "")
+      .reason;
+}
+
 }  // namespace
 
 bool IsWrongFileKind(const Failure& failure) {
@@ -296,8 +305,7 @@ std::vector<std::string> WriteRiskMessages(const std::filesystem::path& path,
   if (risks.noJournal) {
     messages.push_back(written + " without a write journal, so a crash or a power loss during " +
                        "the write could have left it cut short: the journal " + JournalName(path) +
-                       " could not be made (" + Explain({.error = risks.noJournal}, "").reason +
-                       ").");
+                       " could not be made (" + JournalReason(path, risks.noJournal) + ").");
   }
   if (risks.noLock) {
     messages.push_back(written + " without a lock, so another program could have written it at " +

@@ -170,26 +170,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // Where no journal can be made, the write goes on and says on standard error, in one line,
-// that it was not protected and why: here the journal finds no descriptor left to open it by.
+// that it was not protected and why: here a folder that the user may not write into, though
+// the file in it may be written. Root may write anywhere, so root runs the command as nobody.
 TEST(ConcurrentWrites, AWriteWithoutAJournalSaysSo) {
+  using std::filesystem::perms;
   const TempDir dir;
-  const auto path = dir.Write("t.3do", kOriginal);
-  // Standard input, output and error, and the track object file: no fifth descriptor.
-  const ProgramRun run = testing::RunProgram(
-      "/bin/sh",
-      {"-c", "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&- && ulimit -n 4 && exec \"$0\" \"$@\"",
-       KERBWISE_CLI_PROGRAM, "set", "t.3do", "1", "Forward1", "5"},
-      dir.Path().string());
+  std::filesystem::create_directory(dir.Path() / "shut");
+  const auto path = dir.Write("shut/t.3do", kOriginal);
+  std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read |
+                                         perms::group_write | perms::others_read |
+                                         perms::others_write);
+  std::filesystem::permissions(dir.Path() / "shut", perms::owner_read | perms::owner_exec |
+                                                        perms::group_read | perms::group_exec |
+                                                        perms::others_read | perms::others_exec);
+  std::vector<std::string> arguments{"set", "shut/t.3do", "1", "Forward1", "5"};
+  std::string program = KERBWISE_CLI_PROGRAM;
+  if (geteuid() == 0) {
+    arguments.insert(arguments.begin(),
+                     {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "/usr/bin/setpriv";
+  }
+  const ProgramRun run = testing::RunProgram(program, arguments, dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(StoredWord(path, 0, 0), 5 * 19685);
-  const std::string line =
-      "kerbwise-cli: " +
-      WriteRiskMessages("t.3do",
-                        {.noJournal = std::make_error_code(std::errc::too_many_files_open)})
-          .front() +
-      "\n";
-  EXPECT_EQ(run.err, line);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.3do"});
+  const auto lines = WriteRiskMessages(
+      "shut/t.3do", {.noJournal = std::make_error_code(std::errc::permission_denied)});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(run.err, "kerbwise-cli: " + lines.front() + "\n");
+  EXPECT_NE(run.err.find("not allowed to write there"), std::string::npos) << run.err;
+  EXPECT_EQ(dir.Names("shut"), std::vector<std::string>{"t.3do"});
 }
 
 }  // namespace
