@@ -13,6 +13,7 @@
 
 #include "support/byte_image.h"
 #include "support/forwarding_file_access.h"
+#include "support/stopping_progress.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
@@ -23,6 +24,7 @@ namespace kerbwise {
 namespace {
 
 using testing::ReadBytes;
+using testing::StoppingProgress;
 using testing::TempDir;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -159,16 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"WholeFileForWriting", LockKind::WholeFile, true},
         LockCase{"WholeFileForReading", LockKind::WholeFile, false}),
     [](const auto& test) { return std::string(test.param.name); });
-
-// Stops the wait for the lock at the first word.
-class StoppingProgress final : public ScanProgress {
- public:
-  bool Advance(std::uint64_t /*scanned*/, std::uint64_t /*total*/) override {
-    ++calls;
-    return false;
-  }
-  int calls = 0;
-};
 
 TEST(FileLock, CancelWhileWaitingWritesNothing) {
   const TempDir dir;

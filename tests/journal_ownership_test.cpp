@@ -3,9 +3,12 @@
 // file's real name whatever name the file was written by.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/interrupted_write.h"
+#include "support/stopping_progress.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
@@ -20,6 +23,7 @@ using testing::CallKind;
 using testing::CallName;
 using testing::FaultyFileAccess;
 using testing::ReadBytes;
+using testing::StoppingProgress;
 using testing::TempDir;
 using testing::TrackObjectFile;
 using testing::WriteBytes;
@@ -30,16 +34,6 @@ const std::vector<std::int32_t> kOldWords = testing::SampleRecordWords(2);
 const std::vector<std::int32_t> kNewWords(8, 7 * 19685);
 const Bytes kOld = TrackObjectFile().Fill(12).FbBlock(kOldWords).Fill(12).bytes;
 const Bytes kNew = TrackObjectFile().Fill(12).FbBlock(kNewWords).Fill(12).bytes;
-
-// Stops a wait for the lock at once, as a user's Cancel would after a while.
-class StoppingProgress final : public ScanProgress {
- public:
-  bool Advance(std::uint64_t /*scanned*/, std::uint64_t /*total*/) override {
-    ++calls;
-    return false;
-  }
-  int calls = 0;
-};
 
 // The calls of a write from the one that makes its journal to the one that removes it.
 std::pair<int, int> JournalsLife(FaultyFileAccess& files, const std::filesystem::path& journal) {
@@ -53,69 +47,70 @@ std::pair<int, int> JournalsLife(FaultyFileAccess& files, const std::filesystem:
   return {made, removed};
 }
 
+// A file written once through a file access that counts the calls, which tell when the write
+// makes its journal and when it removes it.
+class JournalOwnershipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(block_.ok());
+    files_.Arm({});
+    ASSERT_TRUE(WriteFbBlock(files_, path_, block_.value(), kNewWords).ok());
+    std::tie(made_, removed_) = JournalsLife(files_, journal_);
+    ASSERT_GT(removed_, made_);
+  }
+
+  const TempDir dir_;
+  const std::filesystem::path path_ = dir_.Write("track.3do", kOld);
+  const std::filesystem::path journal_ = WriteJournalPath(path_);
+  const Result<FbBlock> block_ = ReadFbBlock(SystemFileAccess(), path_);
+  FaultyFileAccess files_;
+  int made_ = 0;
+  int removed_ = 0;
+};
+
 // A read by another program at any moment of a write waits for it, and is refused when the
 // wait is over or stopped, leaving the write's journal, so that the write goes on protected
 // and removes it itself.
-TEST(JournalOwnership, AReadDuringAWriteLeavesItsJournal) {
-  const TempDir dir;
-  const auto path = dir.Write("track.3do", kOld);
-  const auto journal = WriteJournalPath(path);
-  const auto block = ReadFbBlock(SystemFileAccess(), path);
-  ASSERT_TRUE(block.ok());
-  FaultyFileAccess files;
-  files.Arm({});
-  ASSERT_TRUE(WriteFbBlock(files, path, block.value(), kNewWords).ok());
-  const auto [made, removed] = JournalsLife(files, journal);
-  ASSERT_GT(removed, made);
-
-  for (int call = made + 1; call <= removed; ++call) {
-    WriteBytes(path, kOld);
-    files.Arm({});
+TEST_F(JournalOwnershipTest, AReadDuringAWriteLeavesItsJournal) {
+  for (int call = made_ + 1; call <= removed_; ++call) {
+    WriteBytes(path_, kOld);
+    files_.Arm({});
     bool journalStayed = false;
-    files.BeforeCall(call, [&] {
-      const auto read = ReadFbBlock(SystemFileAccess(), path, {.lockWait = {}});
+    files_.BeforeCall(call, [&] {
+      const auto read = ReadFbBlock(SystemFileAccess(), path_, {.lockWait = {}});
       EXPECT_FALSE(read.ok());
       StoppingProgress stop;
       FbWorkspace reader;
-      const auto settled = reader.ReadFb(path, &stop);
+      const auto settled = reader.ReadFb(path_, &stop);
       ASSERT_FALSE(settled.ok());
       EXPECT_EQ(settled.failure().kind, FailureKind::Cancelled);
       EXPECT_EQ(stop.calls, 1);
-      journalStayed = std::filesystem::exists(journal);
+      journalStayed = std::filesystem::exists(journal_);
     });
     SCOPED_TRACE("a read before the call " + std::to_string(call));
-    const auto written = WriteFbBlock(files, path, block.value(), kNewWords);
+    const auto written = WriteFbBlock(files_, path_, block_.value(), kNewWords);
     ASSERT_TRUE(written.ok()) << FailureMessage(written.failure());
     EXPECT_TRUE(journalStayed);
     EXPECT_FALSE(written.value().noJournal);
-    EXPECT_EQ(ReadBytes(path), kNew);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
+    EXPECT_EQ(ReadBytes(path_), kNew);
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});
   }
 }
 
-// Another program's file put at the journal's name while the write goes on is not the write's
+// Another program's file put at the journal_'s name while the write goes on is not the write's
 // to remove.
-TEST(JournalOwnership, AWriteRemovesOnlyItsOwnJournal) {
-  const TempDir dir;
-  const auto path = dir.Write("track.3do", kOld);
-  const auto journal = WriteJournalPath(path);
-  const auto block = ReadFbBlock(SystemFileAccess(), path);
-  ASSERT_TRUE(block.ok());
-  FaultyFileAccess files;
-  files.Arm({});
-  ASSERT_TRUE(WriteFbBlock(files, path, block.value(), kNewWords).ok());
-  const auto [made, removed] = JournalsLife(files, journal);
-
+TEST_F(JournalOwnershipTest, AWriteRemovesOnlyItsOwnJournal) {
   const Bytes another{'a', 'n', 'o', 't', 'h', 'e', 'r'};
-  for (int call = made + 1; call < removed; ++call) {
-    WriteBytes(path, kOld);
-    std::filesystem::remove(journal);
-    files.Arm({});
-    files.BeforeCall(call, [&] { std::filesystem::rename(dir.Write("other", another), journal); });
-    SCOPED_TRACE(std::string("the journal replaced before the call ") + std::to_string(call));
-    static_cast<void>(WriteFbBlock(files, path, block.value(), kNewWords));
-    ASSERT_TRUE(std::filesystem::exists(journal));
-    EXPECT_EQ(ReadBytes(journal), another);
+  for (int call = made_ + 1; call < removed_; ++call) {
+    WriteBytes(path_, kOld);
+    std::filesystem::remove(journal_);
+    files_.Arm({});
+    files_.BeforeCall(call,
+                      [&] { std::filesystem::rename(dir_.Write("other", another), journal_); });
+    SCOPED_TRACE(std::string("the journal_ replaced before the call ") + std::to_string(call));
+    static_cast<void>(WriteFbBlock(files_, path_, block_.value(), kNewWords));
+    ASSERT_TRUE(std::filesystem::exists(journal_));
+    EXPECT_EQ(ReadBytes(journal_), another);
   }
 }
 
