@@ -114,6 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the refusal gives the cell's text");
     return 0;
   }
+  // A value edited to the marker, which a reader taking the first 16 from the end for the
+  // marker would take, is refused wherever it stands.
+  const auto newMarker =
+      std::find_if(expected.begin(), expected.end(), [&](const std::int32_t& word) {
+        const auto i = static_cast<std::size_t>(&word - expected.data());
+        return word == kerbwise::kFbMarker && read.words[i] != kerbwise::kFbMarker;
+      });
+  if (newMarker != expected.end()) {
+    Require(!written.ok() && written.failure().kind == kerbwise::FailureKind::FalseFbMarker &&
+                written.failure().count == 0,
+            "a value stored as the marker refuses the write");
+    Require(copy == original, "a refused write changes nothing");
+    const kerbwise::Failure& failure = written.failure();
+    const int value = failure.column - kerbwise::kFirstValueColumn;
+    const std::size_t word = static_cast<std::size_t>(failure.row - 1) * kerbwise::kWordsPerRecord +
+                             static_cast<std::size_t>(kerbwise::kRecordWordOfValue[value]);
+    Require(word < expected.size() && expected[word] == kerbwise::kFbMarker && edited[word],
+            "the refusal names a cell edited to the marker");
+    return 0;
+  }
   Require(written.ok(), "a write of values that fit and keep the block in place succeeds");
   Require(copy.size() == original.size(), "the length is unchanged");
   for (std::size_t at = 0; at < copy.size(); ++at) {

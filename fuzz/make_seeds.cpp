@@ -123,6 +123,9 @@ void RoundTripSeeds() {
   // 0.0008 metres are stored as 16 and 0.0002 as 4: a marker and a count in the record area.
   Seed("fb_round_trip", "planted-marker",
        RoundTrip(file).Edit(1, 0, "0.0008").Edit(1, 2, "0.0002").bytes);
+  // 0.0008 metres with no count after it that a block could have: a marker only to a reader
+  // that takes the first 16 from the end.
+  Seed("fb_round_trip", "marker-alone", RoundTrip(file).Edit(1, 0, "0.0008").bytes);
   Seed("fb_round_trip", "planted-count-of-four-records",
        RoundTrip(TrackObjectFile().Fill(8).FbBlock(Records(4)).Fill(8)).Edit(0, 0, "0.0002").bytes);
   Seed("fb_round_trip", "unaligned-file",
