@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                        FbCountError::CountNotPositive, -4},
          RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
                        FbCountError::CountNotWholeRecords, 6},
+         // One word is not even one record, though it is a positive count.
+         RejectionCase{"CountOfOne", TrackObjectFile().Word(16).Word(1).Fill(40),
+                       FbCountError::CountNotWholeRecords, 1},
          // Too large is said before past the end, which 12000 words also are here.
          RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
                        FbCountError::CountTooLarge, 12000},
