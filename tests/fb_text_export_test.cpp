@@ -10,6 +10,7 @@
 #include <chrono>
 #include <set>
 
+#include "support/allocation_count.h"
 #include "support/faulty_file_access.h"
 #include "support/forwarding_file_access.h"
 #include "support/temp_dir.h"
@@ -41,6 +42,30 @@ TEST(ExportFb, OneLinePerRowInTableOrder) {
             "012.0 003.0 145.0 -006.0 \r\n"
             "1000.0 007.3 000.0 000.0 \r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.fb"});
+}
+
+// The text is allocated once, with room for all of it from the start: a text that outgrew its
+// room would be moved to a room twice as large, 110 KiB for 2048 records here. Values of one
+// digit, whose FB texts are the longest for their cells, fill the room to its last byte.
+TEST(FbExportText, IsAllocatedOnceWithRoomForAllOfIt) {
+  const std::filesystem::path path = "track.fb";
+  const struct {
+    const char* name;
+    std::vector<std::string> values;
+    std::size_t line;  // the length of each line
+  } cases[] = {
+      {"one digit", {"7", "-7", "0", "9"}, 4 * 6 + 1 + 2},
+      {"longer numbers", {"1234", "-12.5", "+3", "007"}, 6 + 6 + 5 + 5 + 4 + 2},
+  };
+  for (const auto& c : cases) {
+    const FbTable table = TableOf(std::vector(2048, c.values));
+    const testing::AllocationCount allocations;
+    const auto text = FbExportText(path, table);
+    const std::size_t made = allocations.Made();
+    ASSERT_TRUE(text.ok()) << c.name;
+    EXPECT_EQ(text.value().size(), 2048 * c.line) << c.name;
+    EXPECT_EQ(made, 1u) << c.name;
+  }
 }
 
 TEST(ExportFb, AnEmptyTableGivesAnEmptyFile) {
