@@ -509,10 +509,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "block at 8196 of 8 words; none rejected"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// The progress is told before each window and after each chunk of a window but its top one, and
-// so goes up by a chunk at a time to the bottom window's top chunk, never past the total: with
-// the block at the file's start, every 4 KiB from the end up to 61440 of 65536 bytes, after the
-// first read's 8.
+// The progress is told before each window and after each chunk of a window but its top one, so
+// that it goes up a chunk at a time, never back and never past the total: with the block at the
+// file's start, 8 bytes after the first read, then 4096, 8192 and so on up to 61440 of the
+// 65536, where the bottom window's top chunk is all that is left.
 TEST(FindFbBlock, ReportsProgressChunkByChunkInWindowsOfSeveralChunks) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(kSixtyFourKiB - 28);
   ASSERT_EQ(image.bytes.size(), kSixtyFourKiB);

@@ -45,17 +45,18 @@ TEST(ExportFb, OneLinePerRowInTableOrder) {
 }
 
 // The text is allocated once, with room for all of it from the start: a text that outgrew its
-// room would be moved to a room twice as large, 110 KiB for 2048 records here. Values of one
-// digit, whose FB texts are the longest for their cells, fill the room to its last byte.
+// room would be moved to a room twice as large, 108 KiB for the 2048 records of one digit here.
+// Values of one digit, whose FB texts are the longest for their cells, fill the room to its last
+// byte.
 TEST(FbExportText, IsAllocatedOnceWithRoomForAllOfIt) {
   const std::filesystem::path path = "track.fb";
   const struct {
     const char* name;
     std::vector<std::string> values;
-    std::size_t line;  // the length of each line
+    std::size_t line;  // the length of each line: each value's text and its space, "\r\n"
   } cases[] = {
-      {"one digit", {"7", "-7", "0", "9"}, 4 * 6 + 1 + 2},
-      {"longer numbers", {"1234", "-12.5", "+3", "007"}, 6 + 6 + 5 + 5 + 4 + 2},
+      {"one digit", {"7", "-7", "0", "9"}, 6 + 7 + 6 + 6 + 2},
+      {"longer numbers", {"1234", "-12.5", "+3", "007"}, 7 + 7 + 6 + 6 + 2},
   };
   for (const auto& c : cases) {
     const FbTable table = TableOf(std::vector(2048, c.values));
@@ -244,8 +245,9 @@ TEST(ExportFb, EveryPlaceOfATemporaryNameTakesAllSixteenDigits) {
   std::vector<std::set<char>> digits(16);
   for (const std::string& name : files.drawn) {
     ASSERT_EQ(name.size(), 10 + 16 + 4u) << name;
-    for (std::size_t place = 0; place < digits.size(); ++place)
+    for (std::size_t place = 0; place < digits.size(); ++place) {
       digits[place].insert(name[10 + place]);
+    }
   }
   for (std::size_t place = 0; place < digits.size(); ++place) {
     EXPECT_EQ(std::string(digits[place].begin(), digits[place].end()), "0123456789abcdef")

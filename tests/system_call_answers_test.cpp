@@ -207,12 +207,13 @@ int OpenDescriptors() {
   return open;
 }
 
-enum class FolderOperation { ListFolder, Open };
+// What the file access is asked to do.
+enum class Request { ListFolder, Open };
 
 struct FailedCallCase {
   const char* name;
   std::vector<long> failing;  // the system calls that fail with EIO
-  FolderOperation operation;
+  Request request;
   std::string result;  // the names listed, "opened", or the error
 };
 
@@ -234,11 +235,12 @@ TEST_P(FailedCallTest, GivesTheErrorAndLeavesNoDescriptorOpen) {
     }
     const int before = OpenDescriptors();
     std::string result;
-    if (param.operation == FolderOperation::ListFolder) {
+    if (param.request == Request::ListFolder) {
       const auto entries = SystemFileAccess().ListFolder(dir.Path(), "");
-      if (!entries.ok()) result = "error: " + entries.failure().message();
-      for (const FolderEntry& entry : entries.ok() ? entries.value() : std::vector<FolderEntry>{}) {
-        result += entry.name.string();
+      if (!entries.ok()) {
+        result = "error: " + entries.failure().message();
+      } else {
+        for (const FolderEntry& entry : entries.value()) result += entry.name.string();
       }
     } else {
       const auto file = SystemFileAccess().Open(path, OpenMode::Read);
@@ -256,14 +258,14 @@ const std::string kInputOutputError =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCallTest,
-    ::testing::Values(FailedCallCase{"AListing", {}, FolderOperation::ListFolder, "t.3do"},
+    ::testing::Values(FailedCallCase{"AListing", {}, Request::ListFolder, "t.3do"},
                       FailedCallCase{"AListingWhoseReadFails",
                                      {SYS_getdents64},
-                                     FolderOperation::ListFolder,
+                                     Request::ListFolder,
                                      kInputOutputError},
                       FailedCallCase{"AnOpenWhoseStatusFails",
                                      {SYS_newfstatat, SYS_fstat},
-                                     FolderOperation::Open,
+                                     Request::Open,
                                      kInputOutputError}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -17,9 +17,9 @@ AllocationCount::~AllocationCount() { counted = outer_; }
 
 }  // namespace kerbwise::testing
 
-// The plain and the nothrow forms, with the deletes that free what they give; the standard
-// library's array forms come here too, and its aligned forms, which the sanitizers keep as
-// their own, free what they gave themselves.
+// The plain and the nothrow forms, and the deletes that free what they give. The standard
+// library's array forms call these; its aligned forms, and the sanitizers' array forms, allocate
+// and free by themselves, so every block is freed by the kind of call that gave it.
 void* operator new(std::size_t size) {
   if (kerbwise::testing::counted != nullptr) ++*kerbwise::testing::counted;
   for (;;) {
