@@ -20,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/forwarding_file_access.h"
 #include "support/null_device.h"
+#include "support/shell_command.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
@@ -28,6 +29,8 @@
 namespace kerbwise {
 namespace {
 
+using testing::Output;
+using testing::Quoted;
 using testing::ReadBytes;
 using testing::ReadText;
 using testing::TempDir;
@@ -444,20 +447,6 @@ TEST(ExportPermissions, SetuidSetgidAndStickyAreDropped) {
   EXPECT_EQ(ModeOf(path), 0755u);
 }
 
-// What a shell command prints, or nothing when it fails.
-std::optional<std::string> Output(const std::string& command) {
-  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, got);
-  }
-  return pclose(pipe) == 0 ? std::optional(text) : std::nullopt;
-}
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
 // The access list of a file as getfacl shows it, and every extended attribute as getfattr does.
 std::string AccessOf(const std::filesystem::path& path) {
   return Output("getfacl --omit-header --absolute-names " + Quoted(path)).value_or("no getfacl") +
@@ -529,12 +518,16 @@ INSTANTIATE_TEST_SUITE_P(
         AccessListCase{"ANamedGroupAndMoreAttributes", "",
                        "setfacl -m g:nogroup:rwx,o::--- % && setfattr -n user.a -v 1 % && "
                        "setfattr -n user.b -v 0x00ff00 %"},
+        // The access list is the file's only extended attribute.
+        AccessListCase{"AnAccessListAlone", "", "setfacl -m u:nobody:rw- %"},
         // The folder gives each new file an access list; the earlier file had its own taken away.
         AccessListCase{"NoAccessListInAFolderThatGivesOne", "setfacl -d -m u:nobody:rwx %",
                        "setfacl -b %"},
         // The mask would grant the group writing, which the list's entry for the group did not.
         AccessListCase{"WhereNoAttributeCanBeSet", "",
                        "setfacl -m u:nobody:rw- % && setfattr -n user.origin -v track1 %",
+                       "user::rw-\ngroup::r--\nother::r--\n\n", true},
+        AccessListCase{"AnAccessListAloneWhereNoAttributeCanBeSet", "", "setfacl -m u:nobody:rw- %",
                        "user::rw-\ngroup::r--\nother::r--\n\n", true}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <tuple>
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/fb_write.h"
@@ -212,6 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                        FbCountError::CountNotPositive, -4},
          RejectionCase{"CountNotMultipleOfFour", TrackObjectFile().Word(16).Word(6).Fill(40),
                        FbCountError::CountNotWholeRecords, 6},
+         // One word is not even one record, though it is a positive count.
+         RejectionCase{"CountOfOne", TrackObjectFile().Word(16).Word(1).Fill(40),
+                       FbCountError::CountNotWholeRecords, 1},
          // Too large is said before past the end, which 12000 words also are here.
          RejectionCase{"CountAboveLargest", TrackObjectFile().Word(16).Word(12000).Fill(64),
                        FbCountError::CountTooLarge, 12000},
@@ -389,6 +394,143 @@ TEST(FindFbBlock, ReadsOnceWhenTheFirstReadHoldsTheBlock) {
   EXPECT_EQ(found.words, kRecord) << "the record area is taken from the first read";
   const std::vector<RecordingFile::Call> expected{{0, image.bytes.size()}};
   EXPECT_EQ(file.calls, expected);
+}
+
+// The reads of a scan as text: "[begin, end)" each.
+std::string ReadsOf(const RecordingFile& file) {
+  std::string text;
+  for (const RecordingFile::Call& call : file.calls) {
+    text += " [" + std::to_string(call.begin) + ", " + std::to_string(call.end) + ")";
+  }
+  return text;
+}
+
+// A chunk of no words is taken for one: the scan reads a word at a time, and the word above it
+// for its count, as a plain scan going down reads. A time limit stops a scan that never ends.
+TEST(FindFbBlock, ChunksOfOneWordOrNoneAreReadWordByWord) {
+  const auto image = TrackObjectFile().FbBlock(kRecord);
+  ASSERT_EQ(image.bytes.size(), 28U);
+  for (const std::uint64_t chunkWords : {0, 1}) {
+    const std::string scanned = testing::WithinSeconds(10, [&] {
+      RecordingFile file(image.bytes);
+      const auto scan = FindFbBlock(file, image.bytes.size(), {.chunkWords = chunkWords});
+      if (!scan.ok()) return scan.failure().message();
+      const auto& place = scan.value().place;
+      return (place ? "found at " + std::to_string(place->FbDataPos) : "not found") + ":" +
+             ReadsOf(file);
+    });
+    EXPECT_EQ(scanned, "found at 12: [24, 28) [20, 28) [16, 24) [12, 20) [8, 16) [4, 12)")
+        << "chunkWords " << chunkWords;
+  }
+}
+
+constexpr std::size_t kSixtyFourKiB = 65536;
+
+// With chunks of 1024 words, 4 KiB, and a first read of two words, the scan of a file of 64 KiB
+// ends in windows of two and three chunks: the last is [0, 12288), whose chunks [0, 4096) and
+// [4096, 8192) it looks through from the bottom up, a run of 256 words at a time, before
+// [8192, 12288) from the top down. The program's chunks make windows of several chunks only in
+// files of megabytes.
+constexpr FbScanOptions kChunksOf1024Words{.chunkWords = 1024, .firstReadWords = 2};
+
+// The marker, the count of `words` and the words, as a block stores them.
+std::vector<std::int32_t> BlockWords(const std::vector<std::int32_t>& words) {
+  std::vector<std::int32_t> block{kFbMarker, static_cast<std::int32_t>(words.size())};
+  block.insert(block.end(), words.begin(), words.end());
+  return block;
+}
+
+// The byte of the file of 64 KiB at which word `word` of the chunk at [4096, 8192) lies.
+constexpr std::size_t InSecondChunk(std::size_t word) { return 4096 + 4 * word; }
+
+// What a scan found, in words: the block, whether its record area came with it and is the
+// file's own, and the count after the nearest marker above it that starts none.
+std::string FoundText(const FbScan& scan, const std::vector<std::uint8_t>& bytes) {
+  std::string text = "no block";
+  if (scan.place) {
+    text = "block at " + std::to_string(scan.place->FbDataPos) + " of " +
+           std::to_string(scan.place->FbWordCount) + " words";
+    if (!scan.words.empty()) {
+      const std::span<const std::uint8_t> area(
+          bytes.data() + scan.place->FbDataPos,
+          static_cast<std::size_t>(scan.place->FbWordCount) * kWordSize);
+      text += scan.words == WordsOf(area) ? ", with its area" : ", with another area";
+    }
+  }
+  return text + (scan.nearestRejected
+                     ? "; nearest rejected count " + std::to_string(scan.nearestRejected->count)
+                     : "; none rejected");
+}
+
+struct LowerChunkCase {
+  const char* name;
+  // Words put over the filler of the file of 64 KiB, at these bytes.
+  std::vector<std::pair<std::size_t, std::vector<std::int32_t>>> placed;
+  std::string found;
+};
+
+void PrintTo(const LowerChunkCase& c, std::ostream* out) { *out << c.name; }
+
+class LowerChunkTest : public ::testing::TestWithParam<LowerChunkCase> {};
+
+// In a chunk looked through from the bottom up, the scan finds what a plain scan from the top
+// down finds: the highest usable block, and the nearest marker above it that starts none, with
+// that marker's own count, wherever in its run of the compare it lies. A search that went back
+// to a run it had looked at would never end: the time limit stops it.
+TEST_P(LowerChunkTest, FindsWhatAScanFromTheTopDownFinds) {
+  ByteImage image = TrackObjectFile().Fill(kSixtyFourKiB - 4);
+  for (const auto& [at, words] : GetParam().placed) {
+    for (std::size_t i = 0; i < words.size(); ++i) WriteWord(&image.bytes[at + 4 * i], words[i]);
+  }
+  const std::string found = testing::WithinSeconds(10, [&] {
+    RecordingFile file(image.bytes);
+    const auto scan = FindFbBlock(file, image.bytes.size(), kChunksOf1024Words);
+    return scan.ok() ? FoundText(scan.value(), image.bytes) : scan.failure().message();
+  });
+  EXPECT_EQ(found, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LowerChunkTest,
+    ::testing::Values(
+        LowerChunkCase{"ABlockAboveTheChunksFirstRun",
+                       {{InSecondChunk(300), BlockWords(kRecord)}},
+                       "block at 5304 of 4 words, with its area; none rejected"},
+        LowerChunkCase{"ARejectedMarkerInsideAHigherRun",
+                       {{InSecondChunk(20), {kFbMarker, -4}}, {InSecondChunk(300), {kFbMarker, 6}}},
+                       "no block; nearest rejected count 6"},
+        // The marker below the block is never met by a scan from the top down.
+        LowerChunkCase{
+            "ABlockAboveARejectedMarkerOfItsChunk",
+            {{InSecondChunk(100), {kFbMarker, 0}}, {InSecondChunk(300), BlockWords(kRecord)}},
+            "block at 5304 of 4 words, with its area; none rejected"},
+        // The higher block's marker is the last word of its chunk, and its area lies above the
+        // read of that chunk: the lower block's area, of as many words, is not given for it.
+        LowerChunkCase{"TwoBlocksTheHigherOnesAreaPastItsRead",
+                       {{80, BlockWords(Sequence(8, 3))}, {8188, BlockWords(Sequence(8, 5))}},
+                       "block at 8196 of 8 words; none rejected"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The progress is told before each window and after each chunk of a window but its top one, so
+// that it goes up a chunk at a time, never back and never past the total: with the block at the
+// file's start, 8 bytes after the first read, then 4096, 8192 and so on up to 61440 of the
+// 65536, where the bottom window's top chunk is all that is left.
+TEST(FindFbBlock, ReportsProgressChunkByChunkInWindowsOfSeveralChunks) {
+  const auto image = TrackObjectFile().FbBlock(kRecord).Fill(kSixtyFourKiB - 28);
+  ASSERT_EQ(image.bytes.size(), kSixtyFourKiB);
+  RecordingFile file(image.bytes);
+  RecordingProgress watching(100);
+  FbScanOptions options = kChunksOf1024Words;
+  options.progress = &watching;
+  const auto scan = FindFbBlock(file, kSixtyFourKiB, options);
+  ASSERT_TRUE(scan.ok());
+  ASSERT_TRUE(scan.value().place);
+  EXPECT_EQ(scan.value().place->FbDataPos, 12U);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{{8, kSixtyFourKiB}};
+  for (std::uint64_t scanned = 4096; scanned <= kSixtyFourKiB - 4096; scanned += 4096) {
+    expected.emplace_back(scanned, kSixtyFourKiB);
+  }
+  EXPECT_EQ(watching.reports, expected);
 }
 
 class WriteFbBlockTest : public ::testing::Test {

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <set>
 
+#include "support/allocation_count.h"
 #include "support/faulty_file_access.h"
+#include "support/forwarding_file_access.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
 
@@ -40,6 +42,31 @@ TEST(ExportFb, OneLinePerRowInTableOrder) {
             "012.0 003.0 145.0 -006.0 \r\n"
             "1000.0 007.3 000.0 000.0 \r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.fb"});
+}
+
+// The text is allocated once, with room for all of it from the start: a text that outgrew its
+// room would be moved to a room twice as large, 108 KiB for the 2048 records of one digit here.
+// Values of one digit, whose FB texts are the longest for their cells, fill the room to its last
+// byte.
+TEST(FbExportText, IsAllocatedOnceWithRoomForAllOfIt) {
+  const std::filesystem::path path = "track.fb";
+  const struct {
+    const char* name;
+    std::vector<std::string> values;
+    std::size_t line;  // the length of each line: each value's text and its space, "\r\n"
+  } cases[] = {
+      {"one digit", {"7", "-7", "0", "9"}, 6 + 7 + 6 + 6 + 2},
+      {"longer numbers", {"1234", "-12.5", "+3", "007"}, 7 + 7 + 6 + 6 + 2},
+  };
+  for (const auto& c : cases) {
+    const FbTable table = TableOf(std::vector(2048, c.values));
+    const testing::AllocationCount allocations;
+    const auto text = FbExportText(path, table);
+    const std::size_t made = allocations.Made();
+    ASSERT_TRUE(text.ok()) << c.name;
+    EXPECT_EQ(text.value().size(), 2048 * c.line) << c.name;
+    EXPECT_EQ(made, 1u) << c.name;
+  }
 }
 
 TEST(ExportFb, AnEmptyTableGivesAnEmptyFile) {
@@ -184,6 +211,49 @@ TEST(ExportFb, TemporaryNamesTakeSixteenDigitsOfAllSixteenKinds) {
   }
   EXPECT_EQ(names.size(), 64u);
   EXPECT_EQ(digits.size(), 16u);
+}
+
+// A folder where every temporary name drawn is taken, until `taken` have been drawn.
+class TakenTemporaryNames final : public testing::ForwardingFileAccess {
+ public:
+  explicit TakenTemporaryNames(std::size_t taken) : taken_(taken) {}
+
+  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) override {
+    if ((mode == OpenMode::CreateNew || mode == OpenMode::CreatePrivate) && drawn.size() < taken_) {
+      drawn.push_back(PathText(path.filename()));
+      return std::make_error_code(std::errc::file_exists);
+    }
+    return ForwardingFileAccess::Open(path, mode);
+  }
+
+  std::vector<std::string> drawn;
+
+ private:
+  std::size_t taken_;
+};
+
+// Each of the sixteen places of the name takes each of the sixteen digits, the first as much
+// as the others: over 1000 names, the chance that any of the 256 pairs of a place and a digit
+// does not show, with every digit drawn fairly, is below 1 in 10 to the power 25.
+TEST(ExportFb, EveryPlaceOfATemporaryNameTakesAllSixteenDigits) {
+  const TempDir dir;
+  const auto path = dir.Path() / "track.fb";
+  TakenTemporaryNames files(1000);
+  ASSERT_TRUE(ExportFb(files, path, TableOf({{"1", "2", "3", "4"}})).ok());
+  ASSERT_EQ(files.drawn.size(), 1000u);
+  std::vector<std::set<char>> digits(16);
+  for (const std::string& name : files.drawn) {
+    ASSERT_EQ(name.size(), 10 + 16 + 4u) << name;
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+      digits[place].insert(name[10 + place]);
+    }
+  }
+  for (std::size_t place = 0; place < digits.size(); ++place) {
+    EXPECT_EQ(std::string(digits[place].begin(), digits[place].end()), "0123456789abcdef")
+        << "place " << place;
+  }
+  EXPECT_EQ(ReadText(path), "001.0 002.0 003.0 004.0 \r\n");
 }
 
 TEST(ExportFb, ManyTemporaryFilesLeftInTheFolderDoNotStopAnExport) {

@@ -40,6 +40,8 @@ TEST(LenientNumber, TakesTheLongestLeadingNumber) {
       {"\r5", 0},  // only blanks, tabs and line feeds are passed over
       {"&H1F", 31},
       {"&hff", 255},
+      {"&Ha", 10},
+      {"&HA", 10},
       {"&O17", 15},
       {"&H19", 25},
       {"&H90", 144},

@@ -101,6 +101,10 @@ TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
       {"SmallFile",
        testing::TrackObjectFile().Fill(36).FbBlock(testing::SampleRecordWords(2)).Fill(20),
        {ResolveLink, Open, Lock, Read, Size, Read, Close}},
+      // The record area's last word is the file's last word, and the last of the first read.
+      {"BlockEndingAtTheEndOfTheFile",
+       testing::TrackObjectFile().Fill(36).FbBlock(testing::SampleRecordWords(2)),
+       {ResolveLink, Open, Lock, Read, Size, Read, Close}},
       // The marker is the highest word below the first read, whose first word is the count:
       // the scan reads on, in a chunk that holds neither the record area nor all of it.
       {"MarkerJustBelowTheFirstRead",

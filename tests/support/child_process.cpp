@@ -1,4 +1,5 @@
 #include "support/child_process.h"
+#include "support/time_limit.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,8 +35,20 @@ std::string InChildProcess(const std::function<std::string()>& body) {
   close(channel[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  if (WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the child was ended by signal " << WTERMSIG(status) << " ("
+                  << strsignal(WTERMSIG(status)) << ")";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  }
   return reply;
+}
+
+std::string WithinSeconds(unsigned seconds, const std::function<std::string()>& body) {
+  return InChildProcess([&] {
+    alarm(seconds);
+    return body();
+  });
 }
 
 bool BecomeNobody() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <system_error>
 #include <vector>
 
@@ -32,6 +33,8 @@ enum class CallKind {
   FlushFolder,
 };
 const char* CallName(CallKind kind);
+// So that a test that compares calls shows them by their names.
+inline void PrintTo(CallKind kind, std::ostream* out) { *out << CallName(kind); }
 
 enum class FaultEffect {
   Error,                // the call fails with `error` and does nothing; a close still closes

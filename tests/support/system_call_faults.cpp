@@ -61,9 +61,9 @@ int Install(std::vector<sock_filter> program, unsigned flags, std::string& why) 
 #endif
 }
 
-// Answers the calls that the filter behind `listener` hands it: the first with `answer`, every
-// later one by letting it be made.
-void AnswerCalls(int listener, long answer) {
+// Answers the calls that the filter behind `listener` hands it: the first ones with `answers`
+// in turn, every later one, and one whose answer is empty, by letting it be made.
+void AnswerCalls(int listener, const std::vector<std::optional<long>>& answers) {
   seccomp_notif_sizes sizes{};
   if (syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) return;
   // The kernel's structures may be larger than this program's headers know.
@@ -71,7 +71,7 @@ void AnswerCalls(int listener, long answer) {
       std::max<std::size_t>(sizes.seccomp_notif, sizeof(seccomp_notif)));
   std::vector<unsigned char> response(
       std::max<std::size_t>(sizes.seccomp_notif_resp, sizeof(seccomp_notif_resp)));
-  for (bool answered = false;;) {
+  for (std::size_t answered = 0;;) {
     std::fill(request.begin(), request.end(), 0);
     if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, request.data()) != 0) {
       if (errno == EINTR || errno == ENOENT) continue;
@@ -80,15 +80,17 @@ void AnswerCalls(int listener, long answer) {
     std::fill(response.begin(), response.end(), 0);
     auto* const reply = reinterpret_cast<seccomp_notif_resp*>(response.data());
     reply->id = reinterpret_cast<const seccomp_notif*>(request.data())->id;
-    if (answered) {
+    const std::optional<long> answer =
+        answered < answers.size() ? answers[answered] : std::optional<long>();
+    if (!answer) {
       reply->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-    } else if (answer < 0) {
-      reply->error = static_cast<int>(answer);
+    } else if (*answer < 0) {
+      reply->error = static_cast<int>(*answer);
     } else {
-      reply->val = answer;
+      reply->val = *answer;
     }
-    answered = true;
     ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, response.data());
+    ++answered;
   }
 }
 
@@ -99,12 +101,13 @@ bool FailSystemCall(long number, int error, std::string& why) {
                  0, why) >= 0;
 }
 
-bool AnswerFirstCall(long number, int descriptor, long answer, std::string& why) {
+bool AnswerFirstCalls(long number, int descriptor, std::vector<std::optional<long>> answers,
+                      std::string& why) {
   // The thread that answers starts before the filter, which therefore does not hold for it.
   std::promise<int> listener;
-  std::thread([answer, made = listener.get_future()]() mutable {
+  std::thread([answers = std::move(answers), made = listener.get_future()]() mutable {
     const int calls = made.get();
-    if (calls >= 0) AnswerCalls(calls, answer);
+    if (calls >= 0) AnswerCalls(calls, answers);
   }).detach();
   const int made = Install(Filter(number, descriptor, SECCOMP_RET_USER_NOTIF),
                            SECCOMP_FILTER_FLAG_NEW_LISTENER, why);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kerbwise::testing {
 
@@ -13,10 +15,11 @@ namespace kerbwise::testing {
 // From now on, every call of the system call `number` fails with `error` without being made.
 bool FailSystemCall(long number, int error, std::string& why);
 
-// From now on, the first call of the system call `number` in this thread, or in threads it
-// starts later, whose first argument is `descriptor`, gives `answer` without being made: a
-// count, or an error as minus its number. Every other call is made as usual. A thread of its
-// own answers the calls.
-bool AnswerFirstCall(long number, int descriptor, long answer, std::string& why);
+// From now on, the first calls of the system call `number` in this thread, or in threads it
+// starts later, whose first argument is `descriptor`, give `answers` in turn without being
+// made: each a count, or an error as minus its number; one left empty is made as usual, and so
+// is every call after them. A thread of its own answers the calls.
+bool AnswerFirstCalls(long number, int descriptor, std::vector<std::optional<long>> answers,
+                      std::string& why);
 
 }  // namespace kerbwise::testing
