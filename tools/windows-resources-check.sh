@@ -37,7 +37,7 @@ res=$(mktemp --suffix=.res)
 trap 'rm -f "$res"' EXIT
 x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res"
 python3 - "$res" "$program" "$major" "$minor" "$patch" \
-  ui/icons/kerbwise-{16,32,48,64,128,256}.png <<'PY'
+  ui/icons/kerbwise-{16,20,24,32,40,48,64,128,256}.png <<'PY'
 import re, struct, sys
 import xml.etree.ElementTree as ET
 
