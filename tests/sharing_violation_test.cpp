@@ -38,7 +38,8 @@ class Held {
 const std::error_code kSharingViolation{ERROR_SHARING_VIOLATION, std::system_category()};
 
 // A failure for a file held by another program: of `kind`, with the sharing violation as its
-// reason, and a message that names the file and gives the system's words for that reason.
+// reason, and a message that names the file, says that another program has it open and to close
+// it there.
 void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
                    FailureKind kind = FailureKind::CannotOpen) {
   EXPECT_EQ(failure.kind, kind);
@@ -46,7 +47,12 @@ void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
   EXPECT_EQ(failure.error, kSharingViolation) << failure.error.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
-  EXPECT_NE(message.find(failure.error.message()), std::string::npos) << message;
+  EXPECT_NE(message.find(": another program has the file open, such as the game or an editor."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Close the file in that program, or close the program, then "),
+            std::string::npos)
+      << message;
 }
 
 struct SharingCase {

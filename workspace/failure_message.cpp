@@ -4,21 +4,17 @@
 #include "trackfiles/fb_format.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
+#include "workspace/system_error_words.h"
 
 namespace kerbwise {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
 
-// Why an operation on a file failed, in the user's terms, and what the user can do about it.
-struct Explanation {
-  std::string reason;
-  std::string advice;
-};
-
 // The system's reasons that a user can act on get our own words; any other keeps the system's
 // words and the advice of the operation that failed.
 Explanation Explain(const Failure& failure, std::string advice) {
+  if (auto words = ExplainSystemError(failure)) return *std::move(words);
   const std::error_code& error = failure.error;
   if (error == FileAccessError::NotRegularFile) {
     return {"it is not a regular file but a folder, a named pipe or a device",
