@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/word.h"
+#include "common/write_under_way.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/write_journal.h"
@@ -15,6 +16,7 @@ Status WriteFbBlock(FileAccess& files, const std::filesystem::path& path, const 
                     std::span<const std::int32_t> words, const FbScanOptions& options,
                     FbWriteMode mode) {
   assert(words.size() == stored.words.size());
+  const WriteUnderWay underWay;
   const auto opened = OpenTrackObjectFile(files, path, OpenMode::ReadWrite);
   if (!opened.ok()) return opened.failure();
   OpenFile& file = *opened.value();
