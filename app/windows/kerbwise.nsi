@@ -162,5 +162,5 @@ Section "Uninstall"
   SetOutPath "$TEMP"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,60) do (del /f /q "$EXEPATH" 2>nul & rd "$EXEDIR" 2>nul & if not exist "$EXEPATH" (exit) else ping -n 2 127.0.0.1 >nul)'
+  Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,60) do (del /f /q "$EXEPATH" 2>nul & rd "$EXEDIR" 2>nul & if not exist "$EXEPATH" (exit) else ping -n 2 127.0.0.1 >nul )'
 SectionEnd
