@@ -45,7 +45,24 @@ std::filesystem::path ReportPath() {
   return std::filesystem::path(folder) / name;
 }
 
+using MiniDumpWriter = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE,
+                                     PMINIDUMP_EXCEPTION_INFORMATION,
+                                     PMINIDUMP_USER_STREAM_INFORMATION,
+                                     PMINIDUMP_CALLBACK_INFORMATION);
+
+// dbghelp.dll, from the system's folder alone, is loaded for a crash only: a program that does
+// not crash never loads it.
+MiniDumpWriter LoadMiniDumpWriter() {
+  const HMODULE dbghelp = LoadLibraryExW(L"dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (dbghelp == nullptr) return nullptr;
+  // Through a function type of no arguments, as the compiler allows between function types.
+  return reinterpret_cast<MiniDumpWriter>(
+      reinterpret_cast<void (*)()>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+}
+
 std::optional<std::filesystem::path> WriteReport(EXCEPTION_POINTERS* exception) {
+  const MiniDumpWriter writeMiniDump = LoadMiniDumpWriter();
+  if (writeMiniDump == nullptr) return std::nullopt;
   const std::filesystem::path path = ReportPath();
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -53,8 +70,8 @@ std::optional<std::filesystem::path> WriteReport(EXCEPTION_POINTERS* exception) 
   MINIDUMP_EXCEPTION_INFORMATION where{};
   where.ThreadId = GetCurrentThreadId();
   where.ExceptionPointers = exception;
-  const BOOL written = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file,
-                                         MiniDumpNormal, &where, nullptr, nullptr);
+  const BOOL written = writeMiniDump(GetCurrentProcess(), GetCurrentProcessId(), file,
+                                     MiniDumpNormal, &where, nullptr, nullptr);
   CloseHandle(file);
   if (!written) {
     DeleteFileW(path.c_str());
