@@ -9,6 +9,7 @@
 #include "ui/program_name.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
+#include "workspace/crash_report.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -54,6 +55,7 @@ void WriteToTheParentsConsole() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kerbwise::ReportCrashes("kerbwise", kerbwise::CrashNotice::Window);
 #ifdef _WIN32
   if (argc > 1) WriteToTheParentsConsole();
 #endif

@@ -17,6 +17,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "workspace/crash_report.h"
 
 namespace kerbwise {
 namespace {
@@ -111,6 +112,7 @@ int Run(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+  ReportCrashes("kerbwise-cli", CrashNotice::StandardError);
 #ifdef _WIN32
   // The table and the FB text go through unchanged, carriage returns and all.
   _setmode(_fileno(stdin), _O_BINARY);

@@ -182,6 +182,17 @@ bool IsFolder(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Whether the file opens for reading: "access denied" to a write is then its read-only
+// attribute or an access list that lets the user read it only.
+bool Readable(const std::filesystem::path& path) {
+  const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
 // Whether another program holds the file open without letting others delete it, which is what
 // replacing it needs.
 bool HeldOpenByAnother(const std::filesystem::path& path) {
@@ -220,6 +231,9 @@ class WindowsFileAccess final : public FileAccess {
       // own is met here too, since a file is open for writing here only shared for reading.
       if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
         return make_error_code(FileAccessError::InUse);
+      }
+      if (error == ERROR_ACCESS_DENIED && (Access(mode) & GENERIC_WRITE) != 0 && Readable(path)) {
+        return SystemError(ERROR_FILE_READ_ONLY);
       }
       return SystemError(error);
     }
@@ -333,6 +347,10 @@ class WindowsFileAccess final : public FileAccess {
     // the user can act on the true reason.
     if (error == ERROR_ACCESS_DENIED && HeldOpenByAnother(to)) {
       return SystemError(ERROR_SHARING_VIOLATION);
+    }
+    if (error == ERROR_ACCESS_DENIED && replaced != INVALID_FILE_ATTRIBUTES &&
+        (replaced & FILE_ATTRIBUTE_READONLY) != 0) {
+      return SystemError(ERROR_FILE_READ_ONLY);
     }
     return SystemError(error);
   }

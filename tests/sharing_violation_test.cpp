@@ -44,7 +44,8 @@ class Held {
 };
 
 // A failure for a file held by another program: of `kind`, with the file in use as its reason,
-// and a message that names the file and says so.
+// and a message that names the file, says that another program is using it and to close it
+// there.
 void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
                    FailureKind kind = FailureKind::CannotOpen) {
   EXPECT_EQ(failure.kind, kind);
@@ -52,7 +53,13 @@ void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
   EXPECT_EQ(failure.error, FileAccessError::InUse) << failure.error.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
-  EXPECT_NE(message.find(failure.error.message()), std::string::npos) << message;
+  EXPECT_NE(message.find(": another program is using it, such as the game or an editor."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Close the file in that program, close the program, or wait until it "
+                         "is done with the file, then "),
+            std::string::npos)
+      << message;
 }
 
 // A wait for the other program that ends at once.

@@ -123,12 +123,18 @@ class ReadOnlyTest : public ::testing::Test {
     SetFileAttributesW(fb_.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 
-  // The failure's message must be the one a read-only file gets on Linux.
-  static void ExpectReadOnly(const Failure& failure, FailureKind kind, const char* reason) {
+  // The failure's message must say that the file can be read but not changed, and how to
+  // clear its read-only attribute.
+  static void ExpectReadOnly(const Failure& failure, FailureKind kind, const char* advice) {
     EXPECT_EQ(failure.kind, kind);
-    EXPECT_EQ(failure.error, std::errc::permission_denied) << failure.error.message();
+    EXPECT_EQ(failure.error, std::error_code(ERROR_FILE_READ_ONLY, std::system_category()))
+        << failure.error.message();
     const std::string message = FailureMessage(failure);
-    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find(": the file can be read but not changed: it is read-only, or you may "
+                           "not change it."),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(advice), std::string::npos) << message;
   }
 
   const TempDir dir_;
@@ -138,18 +144,18 @@ class ReadOnlyTest : public ::testing::Test {
   const std::filesystem::path fb_ = dir_.Write("piste.fb", {'o', 'l', 'd'});
 };
 
-TEST_F(ReadOnlyTest, AWriteAndAnExportAreRefusedAsOnLinuxAndChangeNothing) {
+TEST_F(ReadOnlyTest, AWriteAndAnExportAreRefusedWithTheWayToClearTheAttributeAndChangeNothing) {
   const auto block = ReadFbBlock(SystemFileAccess(), object_);
   ASSERT_TRUE(block.ok());
   const std::vector<std::int32_t> words{19685, 19685, 19685, 19685};
   const auto written = WriteFbBlock(SystemFileAccess(), object_, block.value(), words);
   ASSERT_FALSE(written.ok());
   ExpectReadOnly(written.failure(), FailureKind::CannotOpen,
-                 "could not be opened: you do not have permission: it may be read-only");
+                 "clear \"Read-only\" and choose OK; then try again.");
   const auto exported = ExportFb(SystemFileAccess(), fb_, TableOf(2));
   ASSERT_FALSE(exported.ok());
   ExpectReadOnly(exported.failure(), FailureKind::CannotExport,
-                 "you are not allowed to write there: the file or its folder may be read-only");
+                 "clear \"Read-only\" and choose OK; then export again.");
   EXPECT_EQ(ReadBytes(object_), original_);
   EXPECT_EQ(ReadBytes(fb_), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"piste.3do", "piste.fb"}));

@@ -95,12 +95,14 @@ ToWindowsText "$out/NOTICES.txt" "$out/$name/NOTICES.txt"
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "--- $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB"
 
-# The installer beside the zip.
-bash tools/windows-installer.sh "$out/$name" "$version" "$out/$name-setup.exe"
+# The installer beside the zip, which links the list of installed apps to the project's page.
+url=$(sed -n 's/^CMAKE_PROJECT_HOMEPAGE_URL:STATIC=//p' "$out/CMakeCache.txt")
+bash tools/windows-installer.sh "$out/$name" "$version" "$url" "$out/$name-setup.exe"
+bash tools/windows-resources-check.sh "$out/$name-setup.exe" "$version"
 installer_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds))
 
 # The unpacked zip, as a Windows user would start it, then the installed programs.
-bash tools/windows-zip-check.sh "$out/$name.zip" "$version" "$out/$name-setup.exe"
+bash tools/windows-zip-check.sh "$out/$name.zip" "$version" "$out/$name-setup.exe" "$url"
 check_seconds=$((SECONDS - qt_seconds - build_seconds - test_seconds - installer_seconds))
 echo "--- seconds: Qt ${qt_seconds} (with what was installed), program ${build_seconds}," \
   "tests under Wine ${test_seconds}, zip and installer ${installer_seconds}," \

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Reads the header and the resources of kerbwise.exe or kerbwise-cli.exe back, as Windows would
-# find them, and fails unless the program carries the version information of
-# project(VERSION ...), its major and minor as the header's image version, and the manifest
-# Windows 10 and 11 read: long paths, the supported systems, the user's rights alone.
+# Reads the header and the resources of kerbwise.exe, kerbwise-cli.exe or the installer
+# (kerbwise-VERSION-windows-x64-setup.exe) back, as Windows would find them, and fails unless it
+# carries the version information of project(VERSION ...) and the manifest Windows 10 and 11
+# read: long paths, the supported systems, the user's rights alone. The two programs must carry
+# their major and minor as the header's image version too (NSIS sets none for the installer).
 # kerbwise.exe, a window program, must carry the project's icon at every size drawn in ui/icons
-# too, and ask for PerMonitorV2, common controls 6 and UTF-8 as its code page; kerbwise-cli.exe
-# must be a console program.
+# too, and ask for PerMonitorV2, common controls 6 and UTF-8 as its code page; the installer,
+# a window program too, PerMonitorV2 and common controls 6; kerbwise-cli.exe must be a console
+# program.
 #   bash tools/windows-resources-check.sh EXE VERSION
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +18,16 @@ program=$(basename "$exe")
 case "$program" in
   kerbwise.exe) subsystem="Windows GUI" ;;
   kerbwise-cli.exe) subsystem="Windows CUI" ;;
+  kerbwise-*-setup.exe) subsystem="Windows GUI" ;;
   *)
     echo "$exe: not a program of Kerbwise"
     exit 1
     ;;
 esac
 header=$(x86_64-w64-mingw32-objdump -p "$exe" | tr -s '\t' ' ')
-for field in "MajorImageVersion $major" "MinorImageVersion $minor" "Subsystem .*($subsystem)"; do
+fields=("Subsystem .*($subsystem)")
+[[ $program == *-setup.exe ]] || fields+=("MajorImageVersion $major" "MinorImageVersion $minor")
+for field in "${fields[@]}"; do
   if ! grep -qx -- "$field" <<<"$header"; then
     echo "$exe: its header has no \"$field\", but:"
     grep -E '^(MajorImageVersion|MinorImageVersion|Subsystem)' <<<"$header"
@@ -37,7 +42,7 @@ res=$(mktemp --suffix=.res)
 trap 'rm -f "$res"' EXIT
 x86_64-w64-mingw32-windres -i "$exe" -O res -o "$res"
 python3 - "$res" "$program" "$major" "$minor" "$patch" \
-  ui/icons/kerbwise-{16,32,48,64,128,256}.png <<'PY'
+  ui/icons/kerbwise-{16,20,24,32,40,48,64,128,256}.png <<'PY'
 import re, struct, sys
 import xml.etree.ElementTree as ET
 
@@ -45,6 +50,7 @@ res, program = sys.argv[1:3]
 major, minor, patch = map(int, sys.argv[3:6])
 drawn = [open(name, "rb").read() for name in sys.argv[6:]]
 window = program == "kerbwise.exe"
+installer = program.endswith("-setup.exe")
 data = open(res, "rb").read()
 
 def name_at(at):
@@ -85,6 +91,7 @@ else:
         failures.append("its fixed version is not the project's")
     text = info.decode("utf-16-le", errors="replace")
     for key, value in [("ProductName", "Kerbwise"), ("OriginalFilename", program),
+                       ("CompanyName", "The Kerbwise developers"),
                        ("FileVersion", f"{major}.{minor}.{patch}"),
                        ("ProductVersion", f"{major}.{minor}.{patch}"),
                        ("LegalCopyright", "Copyright"), ("FileDescription", "Kerbwise")]:
@@ -101,14 +108,16 @@ else:
     def attributes(tag, key):
         return [e.get(key) for e in root.iter() if e.tag.endswith("}" + tag)]
     wanted = [("longPathAware", "true")]
+    if window or installer:
+        wanted += [("dpiAwareness", "PerMonitorV2")]
     if window:
-        wanted += [("dpiAwareness", "PerMonitorV2"), ("activeCodePage", "UTF-8")]
+        wanted += [("activeCodePage", "UTF-8")]
     for tag, value in wanted:
         if texts(tag) != [value]:
             failures.append(f"its manifest's {tag} is not {value}")
     if attributes("supportedOS", "Id") != ["{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]:
         failures.append("its manifest names not Windows 10 and 11 as its systems")
-    if window and ("Microsoft.Windows.Common-Controls", "6.0.0.0") not in zip(
+    if (window or installer) and ("Microsoft.Windows.Common-Controls", "6.0.0.0") not in zip(
             attributes("assemblyIdentity", "name"), attributes("assemblyIdentity", "version")):
         failures.append("its manifest asks not for common controls 6")
     if attributes("requestedExecutionLevel", "level") != ["asInvoker"]:
@@ -118,6 +127,7 @@ for failure in failures:
     print(f"{program}: {failure}")
 sys.exit(1 if failures else 0)
 PY
-what="its manifest"
-[ "$program" = kerbwise.exe ] && what="its manifest and its icon"
-echo "--- $exe: version $version in its header and its resources, $what"
+what="its header and its resources, its manifest"
+[ "$program" = kerbwise.exe ] && what="$what and its icon"
+[[ $program == *-setup.exe ]] && what="its resources, its manifest"
+echo "--- $exe: version $version in $what"

@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Uses the Windows programs as a person would, under Wine on an Xvfb display of its own: unpacks
 # the zip into an empty folder, checks its notices (tools/windows-notices.sh), has both
-# programs answer --version there and kerbwise-cli.exe read a track length; then starts its
-# kerbwise.exe and fails unless its window titled "Kerbwise" shows within three minutes. Then,
+# programs answer --version there and kerbwise-cli.exe read a track length; has its kerbwise.exe
+# crash on purpose (KERBWISE_TEST_CRASH) and checks that it leaves a minidump and a box; then
+# starts its kerbwise.exe and fails unless its window titled "Kerbwise" shows within three
+# minutes. Then,
 # through Windows' own file dialog, loads a track length and reads the FB values from files in
 # a folder whose name goes beyond ASCII, edits a value in the cell editor (which must draw the
 # text typed), writes it into the track object file and checks that file byte by byte, and
 # closes the window. Pictures of the window as it opened and after the write go beside the zip
 # (windows-start.png, windows-screenshot.png).
 # Given the installer, it then installs it with /S for the user of the Wine prefix, checks the
-# files, the Start-menu entry and the uninstaller's key, tries both programs and uses the
-# installed kerbwise.exe in the same way, uninstalls it with /S and checks that no file, folder
-# or key of it is left.
-#   bash tools/windows-zip-check.sh ZIP VERSION [INSTALLER]
+# files, the Start-menu entry and the uninstaller's key with its values (the project's page URL
+# among them), tries both programs and uses the installed kerbwise.exe in the same way. With
+# the installed kerbwise.exe running, an install with /S and one through the installer's window
+# whose question is answered with Cancel must fail and leave the folder byte for byte as it was,
+# and one answered with Retry after the program was closed must install; with a file of the
+# folder held open by another program, an install must fail and leave the folder as it was; an
+# uninstall with /S with kerbwise.exe running must fail and change nothing. Last, it uninstalls
+# with /S and checks that no file, folder or key of it is left, in %TEMP% neither.
+#   bash tools/windows-zip-check.sh ZIP VERSION [INSTALLER URL]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 zip="$(realpath "$1")"
 version="$2"
 installer="${3:+$(realpath "$3")}"
+url="${4:-}"
 out="$(dirname "$zip")"
 name="$(basename "$zip" .zip)"
 bash tools/install-deps.sh wine64 xvfb xdotool imagemagick python3 binutils
@@ -276,44 +284,245 @@ UseWindow() {
   echo "--- the window closed and the program ended; pictures in $out"
 }
 
+# Fails, with what STEP was, unless the status is the one EXPECTED (0, or "failure").
+ExpectStatus() {
+  local step="$1" expected="$2" status="$3"
+  if ! [[ $status =~ ^[0-9]+$ ]] || { [ "$expected" = 0 ] && [ "$status" != 0 ]; } ||
+    { [ "$expected" != 0 ] && [ "$status" = 0 ]; }; then
+    echo "$step: status $status, not ${expected}"
+    exit 1
+  fi
+}
+
+# kerbwise.exe made to crash, as only the tests do: a minidump in the user's temporary folder
+# and a box that says where it is; closed, the program ends with the crash's status. (The words
+# are kerbwise-cli.exe's, which its tests read; windows-crash.png shows the box.)
+CheckCrashReport() {
+  local folder="$1" box status=0 reports
+  find "$WINEPREFIX/drive_c/users" -name 'kerbwise-*.dmp' -delete
+  (cd "$out" && KERBWISE_TEST_CRASH=kerbwise exec "$wine" "$folder/kerbwise.exe" </dev/null \
+    >"$out/program.log" 2>&1) &
+  program=$!
+  box=$(WaitForWindow "Kerbwise" 180)
+  reports=$(find "$WINEPREFIX/drive_c/users" -path '*/Temp/kerbwise-*.dmp')
+  if [ "$(echo "$reports" | grep -c .)" != 1 ] || [ "$(head -c 4 "$reports")" != MDMP ]; then
+    echo "kerbwise.exe made to crash left no single minidump in the user's temporary folder:"
+    echo "$reports"
+    exit 1
+  fi
+  sleep 1
+  import -window root "$out/windows-crash.png"
+  xdotool windowfocus --sync "$box" key Return
+  for _ in $(seq 60); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "kerbwise.exe made to crash did not end when its box was closed"
+    ShowWhatIsThere
+    exit 1
+  fi
+  wait "$program" || status=$?
+  ExpectStatus "kerbwise.exe made to crash" failure $status
+  echo "--- kerbwise.exe made to crash left $(basename "$reports") and said so in a box"
+}
+
 CheckPrograms "$unpacked/$name"
+CheckCrashReport "$unpacked/$name"
 UseWindow "$unpacked/$name" ""
 [ -n "$installer" ] || exit 0
 
 # The installer, for the user of the Wine prefix, and what it leaves behind when uninstalled.
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kerbwise'
 users="$WINEPREFIX/drive_c/users"
+setup_title="Kerbwise ${version} Setup"
+# A value of the uninstaller's key, or nothing.
+KeyValue() {
+  "$wine" reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+}
+# The installed folder as it is now, and whether it is still byte for byte the same.
+TakeSnapshot() {
+  rm -rf "$out/snapshot"
+  cp -a "$installed" "$out/snapshot"
+}
+ExpectUnchanged() {
+  if ! diff -r "$out/snapshot" "$installed"; then
+    echo "$1 changed the installed folder"
+    exit 1
+  fi
+  if [ -n "$(find "$installed" -path '*~kerbwise-*')" ]; then
+    echo "$1 left the folders of new or old files"
+    exit 1
+  fi
+}
+ExpectInstalled() {
+  if ! diff -r "$unpacked/$name" "$installed" --exclude=uninstall.exe ||
+    [ ! -f "$installed/uninstall.exe" ]; then
+    echo "$1: the installed folder does not hold the zip's files and an uninstaller"
+    exit 1
+  fi
+}
+# The installed kerbwise.exe, running with its window until StopProgram. (WaitForWindow gives up
+# when $program has ended.)
+StartProgram() {
+  (cd "$out" && exec "$wine" "$installed/kerbwise.exe" </dev/null >"$out/program.log" 2>&1) &
+  running=$!
+  program=$running
+  WaitForWindow "Kerbwise" 180 >/dev/null
+}
+StopProgram() {
+  kill "$running"
+  wait "$running" || true
+}
+# The installer with its window: its folder page, whose Install is pressed, then the question
+# whether to retry, a second window of the installer's title.
+AskedByTheInstaller() {
+  local page
+  rm -f "$out/setup.status"
+  (
+    status=0
+    timeout 600 "$wine" "$installer" </dev/null >"$out/setup.log" 2>&1 || status=$?
+    echo "$status" >"$out/setup.status"
+  ) &
+  setup=$!
+  program=$setup
+  page=$(WaitForWindow "$setup_title: Installation Folder" 120)
+  xdotool windowfocus --sync "$page" key Return
+  for _ in $(seq 120); do
+    box=$(WindowTitled "$setup_title")
+    [ -n "$box" ] && return 0
+    sleep 1
+  done
+  echo "The installer asked nothing within 120 s" >&2
+  ShowWhatIsThere
+  exit 1
+}
+# Waits until the installer has ended, and gives its status in setup_status.
+WaitForSetup() {
+  wait "$setup" || true
+  setup_status=$(cat "$out/setup.status")
+}
+
+today=$(date +%Y%m%d)
 timeout 300 "$wine" "$installer" /S </dev/null
 installed=$(find "$users" -path '*/AppData/Local/Programs/Kerbwise' -type d)
-if [ -z "$installed" ] || [ ! -f "$installed/uninstall.exe" ] ||
-  ! diff -r "$unpacked/$name" "$installed" --exclude=uninstall.exe >/dev/null; then
-  echo "the installer did not put the zip's files and an uninstaller into the user's programs"
+if [ -z "$installed" ]; then
+  echo "the installer did not install into the user's programs"
   find "$users" -path '*Programs*' | head -40
   exit 1
 fi
+ExpectInstalled "the installer"
 if [ -z "$(find "$users" -name Kerbwise.lnk -path '*Start Menu/Programs/*')" ]; then
   echo "the installer made no Start-menu entry"
   exit 1
 fi
-if ! "$wine" reg query "$key" /v QuietUninstallString </dev/null | grep -q 'uninstall.exe" /S'; then
-  echo "the installer wrote no uninstaller's key $key"
+location=$(KeyValue InstallLocation)
+size_kib=$(($(find "$unpacked/$name" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }') / 1024))
+for value in "UninstallString \"$location\\uninstall.exe\" _?=$location" \
+  "QuietUninstallString \"$location\\uninstall.exe\" /S _?=$location" \
+  "URLInfoAbout $url" "HelpLink $url" "DisplayVersion $version"; do
+  if [ "$(KeyValue "${value%% *}")" != "${value#* }" ]; then
+    echo "the uninstaller's key has ${value%% *} \"$(KeyValue "${value%% *}")\", not \"${value#* }\""
+    exit 1
+  fi
+done
+date=$(KeyValue InstallDate)
+if [ "$date" != "$today" ] && [ "$date" != "$(date +%Y%m%d)" ]; then
+  echo "the uninstaller's key has InstallDate \"$date\", not $today"
   exit 1
 fi
-echo "--- installed by /S for the user, with a Start-menu entry and an uninstaller's key"
+estimated=$(($(KeyValue EstimatedSize)))
+if [ "$estimated" -lt "$size_kib" ] || [ "$estimated" -gt $((size_kib + 1)) ]; then
+  echo "the uninstaller's key has EstimatedSize $estimated KiB; the files take $size_kib KiB"
+  exit 1
+fi
+echo "--- installed by /S for the user, with a Start-menu entry and an uninstaller's key" \
+  "whose values are right"
 CheckPrograms "$installed"
 UseWindow "$installed" -installed
 
-# The uninstaller runs from a copy of itself and returns at once: wait for what it removes.
-timeout 300 "$wine" "$installed/uninstall.exe" /S </dev/null
+# An installed file that the zip does not hold as it is, so that a new install shows.
+echo "changed" >>"$installed/README.txt"
+TakeSnapshot
+StartProgram
+status=0
+timeout 300 "$wine" "$installer" /S </dev/null || status=$?
+ExpectStatus "an install by /S while kerbwise.exe runs" failure $status
+ExpectUnchanged "an install by /S while kerbwise.exe runs"
+AskedByTheInstaller
+import -window root "$out/installer-question.png"
+# Under Wine the box takes no Escape: Tab goes from Retry to Cancel.
+xdotool windowfocus --sync "$box" key Tab Return
+WaitForSetup
+ExpectStatus "an install whose question was answered with Cancel" failure "$setup_status"
+ExpectUnchanged "an install whose question was answered with Cancel"
+echo "--- with kerbwise.exe running, an install by /S and one cancelled at the question" \
+  "failed and changed nothing"
+AskedByTheInstaller
+StopProgram
+xdotool windowfocus --sync "$box" key Return
+done_page=$(WaitForWindow "$setup_title: Completed" 120)
+xdotool windowfocus --sync "$done_page" key Return
+WaitForSetup
+ExpectStatus "an install retried after kerbwise.exe was closed" 0 "$setup_status"
+ExpectInstalled "an install retried after kerbwise.exe was closed"
+echo "--- retried after kerbwise.exe was closed, the install replaced every file"
+
+# A file late in the order of replacing held open by another program: the files before it are
+# replaced, then put back.
+echo "changed" >>"$installed/README.txt"
+TakeSnapshot
+x86_64-w64-mingw32-gcc -municode -O2 -Wall -Werror -o "$out/windows-hold-file.exe" \
+  tools/windows-hold-file.c
+held=$(cd "$unpacked/$name" && find . -type f | sort | tail -n 1)
+held=${held#./}
+"$wine" "$out/windows-hold-file.exe" "$location\\${held//\//\\}" </dev/null >"$out/hold.log" 2>&1 &
+holder=$!
+for _ in $(seq 60); do
+  grep -q held "$out/hold.log" && break
+  sleep 1
+done
+if ! grep -q held "$out/hold.log"; then
+  echo "the installed $held could not be held open:"
+  cat "$out/hold.log"
+  exit 1
+fi
+status=0
+timeout 300 "$wine" "$installer" /S </dev/null || status=$?
+kill "$holder"
+wait "$holder" || true
+ExpectStatus "an install that cannot replace $held" failure $status
+ExpectUnchanged "an install that cannot replace $held"
+echo "--- an install that could not replace $held failed and left the folder as it was"
+timeout 300 "$wine" "$installer" /S </dev/null
+ExpectInstalled "an install after $held was let go"
+
+# The uninstaller runs in place as its key says, and gives its status.
+TakeSnapshot
+StartProgram
+status=0
+timeout 300 "$wine" "$installed/uninstall.exe" /S "_?=$location" </dev/null || status=$?
+ExpectStatus "an uninstall by /S while kerbwise.exe runs" failure $status
+ExpectUnchanged "an uninstall by /S while kerbwise.exe runs"
+if [ "$(KeyValue InstallLocation)" != "$location" ]; then
+  echo "an uninstall by /S while kerbwise.exe runs removed the uninstaller's key"
+  exit 1
+fi
+StopProgram
+echo "--- with kerbwise.exe running, an uninstall by /S failed and changed nothing"
+
+timeout 300 "$wine" "$installed/uninstall.exe" /S "_?=$location" </dev/null
+# The uninstaller's own file goes once it has ended.
 for _ in $(seq 120); do
   [ ! -e "$installed" ] && break
   sleep 0.5
 done
-left=$(find "$users" -path '*Kerbwise*')
+left=$(find "$users" -path '*Kerbwise*' -o -name '~nsu*')
 if [ -n "$left" ] || "$wine" reg query "$key" </dev/null >/dev/null 2>&1; then
   echo "the uninstaller left behind:"
   echo "$left"
   "$wine" reg query "$key" </dev/null || true
   exit 1
 fi
-echo "--- uninstalled by /S: no file, folder or key of it left"
+echo "--- uninstalled by /S: no file, folder or key of it left, in %TEMP% neither"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/word.h"
+#include "common/write_under_way.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/write_journal.h"
@@ -65,6 +66,9 @@ IoResult<bool> LooksAsChecked(FileAccess& files, const LockedFile& locked, const
 Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
                                 const FbBlock& stored, std::span<const std::int32_t> words,
                                 const FbScanOptions& options, FbWriteMode mode) {
+  // From the open of the file on, as the write into a file held open already is from its
+  // first read.
+  const WriteUnderWay underWay;
   auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
   if (!locked.ok()) return locked.failure();
   auto written = WriteFbBlock(files, locked.value(), path, stored, words, options, mode);
@@ -82,6 +86,7 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
                                 std::span<const std::int32_t> words, const FbScanOptions& options,
                                 FbWriteMode mode) {
   assert(words.size() == stored.words.size());
+  const WriteUnderWay underWay;
   OpenFile& file = *locked.file;
   const Status magic = CheckTrackObjectMagic(file, path);
   if (!magic.ok()) return magic.failure();

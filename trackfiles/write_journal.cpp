@@ -9,6 +9,7 @@
 #include "common/crc32.h"
 #include "common/number_text.h"
 #include "common/word.h"
+#include "common/write_under_way.h"
 #include "trackfiles/fb_scan.h"
 
 namespace kerbwise {
@@ -253,6 +254,7 @@ Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
 
 // Writes the journal's new record area into the open track object file and flushes it.
 IoStatus CompleteWrite(OpenFile& file, const WriteJournal& journal) {
+  const WriteUnderWay underWay;
   const IoStatus written = WriteExactly(file, journal.place.FbDataPos, journal.newArea);
   return written.ok() ? file.Flush() : written;
 }

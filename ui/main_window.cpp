@@ -31,7 +31,7 @@ QFont WindowFont() {
 
 QIcon WindowIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 48}) {
+  for (const int size : {16, 20, 24, 32, 40, 48}) {
     icon.addFile(QString(":/kerbwise/icons/kerbwise-%1.png").arg(size), QSize(size, size));
   }
   return icon;

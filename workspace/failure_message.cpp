@@ -4,28 +4,23 @@
 #include "trackfiles/fb_format.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
+#include "workspace/system_error_words.h"
 
 namespace kerbwise {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
 
-// Why an operation on a file failed, in the user's terms, and what the user can do about it.
-struct Explanation {
-  std::string reason;
-  std::string advice;
-};
-
 // The system's reasons that a user can act on get our own words; any other keeps the system's
 // words and the advice of the operation that failed.
 Explanation Explain(const Failure& failure, std::string advice) {
+  if (auto words = ExplainSystemError(failure)) return *std::move(words);
   const std::error_code& error = failure.error;
   if (error == FileAccessError::InUse) {
-    return {
-        "another program is using it, and kept it from this program for as long as it was "
-        "waited for",
-        "Close the file in the other program, or wait until it has finished with it, then "
-        "try again."};
+    return {"another program is using it, such as the game or an editor",
+            std::string("Close the file in that program, close the program, or wait until it is "
+                        "done with the file, then ") +
+                (failure.kind == FailureKind::CannotExport ? "export again." : "try again.")};
   }
   if (error == FileAccessError::UntrustedLink) {
     return {"the symbolic link " + Quoted(failure.along) +

@@ -28,7 +28,7 @@ endif()
 set(CMAKE_INSTALL_LIBDIR lib)  # not used here; GNUInstallDirs would guess it from a compiler
 include(GNUInstallDirs)
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-set(icon_sizes 16 32 48 64 128 256)
+set(icon_sizes 16 24 32 48 64 128 256)
 # The desktop file and the icons are named after the component id, as a software centre looks
 # them up; the program keeps its short name.
 set(app_id org.example.kerbwise)

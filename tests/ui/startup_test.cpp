@@ -49,7 +49,7 @@ class StartUpTest : public QObject {
   void longButtonCaptionsWrapOntoTwoLines();
   void programNameIsOneLineInBoldItalic();
   void editorIsBorderlessAndLightBlue();
-  void iconHasImagesOf16And32And48Pixels();
+  void iconHasImagesOfEveryWindowSize();
 };
 
 void StartUpTest::controlsHaveTheirNamesAndKinds_data() {
@@ -332,10 +332,11 @@ void StartUpTest::editorIsBorderlessAndLightBlue() {
   QCOMPARE(driver.Text1().palette().color(QPalette::Base), QColor(192, 192, 255));
 }
 
-void StartUpTest::iconHasImagesOf16And32And48Pixels() {
+// Windows asks for 20, 24 and 40 pixels at 125 % and 150 %.
+void StartUpTest::iconHasImagesOfEveryWindowSize() {
   WindowDriver driver;
   const QList<QSize> sizes = driver.Window().windowIcon().availableSizes();
-  for (const int size : {16, 32, 48})
+  for (const int size : {16, 20, 24, 32, 40, 48})
     QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
   QVERIFY(!driver.Window().windowIcon().pixmap(16, 16).isNull());
 }

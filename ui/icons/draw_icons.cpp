@@ -1,7 +1,7 @@
 // Draws the window icon into the folder given, as kerbwise-SIZE.png: a red and white kerb
-// between grass and track, at 16, 32 and 48 pixels for the window and at 64, 128 and 256 for a
-// software centre, all from the one drawing. Run it again after changing the drawing and commit
-// the images.
+// between grass and track, at 16, 32 and 48 pixels for the window, at 20, 24 and 40 for Windows'
+// taskbar and lists at 125 % and 150 %, and at 64, 128 and 256 for a software centre, all from
+// the one drawing. Run it again after changing the drawing and commit the images.
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
+  for (const int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
