@@ -11,6 +11,8 @@
 #include "common/word.h"
 #include "common/write_under_way.h"
 #include "trackfiles/fb_scan.h"
+#include "trackfiles/planted_block.h"
+#include "trackfiles/scan_failure.h"
 
 namespace kerbwise {
 namespace {
@@ -207,9 +209,7 @@ IoResult<bool> PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal
   FileBeforeWrite before(file, journal);
   const IoResult<bool> found = ScanFindsBlockAt(before, judged.size, journal.place, options);
   if (!found.ok() || !found.value()) return found;
-  return CheckPlantsNoFbBlock({}, journal.place, WordsOf(journal.newArea), judged.after,
-                              judged.size)
-      .ok();
+  return !FindPlantedBlock(journal.place, WordsOf(journal.newArea), judged.after, judged.size);
 }
 
 IoResult<std::vector<std::uint8_t>> ReadJournalFile(FileAccess& files,
