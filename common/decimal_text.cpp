@@ -7,8 +7,6 @@
 namespace kerbwise {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::size_t CountDigits(std::string_view text, std::size_t from) {
   std::size_t end = from;
   while (end < text.size() && IsDigit(text[end])) ++end;
@@ -63,6 +61,11 @@ std::optional<DecimalPrefix> ParseDecimalPrefix(std::string_view text) {
   }
   result.length = at;
   return result;
+}
+
+bool IsPlainDecimal(std::string_view text) {
+  const auto prefix = ParseDecimalPrefix(text);
+  return prefix && prefix->length == text.size() && text.find_first_of("eE") == std::string::npos;
 }
 
 double DecimalValue(const DecimalText& number) {

@@ -6,6 +6,8 @@
 
 namespace kerbwise {
 
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // A decimal number split from its text: sign, the digits before and after the point, and the
 // exponent. Parsing never builds a double, so callers can round on the decimal digits.
 struct DecimalText {
@@ -22,6 +24,10 @@ struct DecimalPrefix {
   std::size_t length = 0;
 };
 std::optional<DecimalPrefix> ParseDecimalPrefix(std::string_view text);
+
+// Whether the whole text is one decimal number without an exponent: an optional sign, then
+// digits with an optional "." and digits after it, one digit at least.
+bool IsPlainDecimal(std::string_view text);
 
 // The value of a parsed number as a double: infinity past the largest double, 0 below the
 // smallest.

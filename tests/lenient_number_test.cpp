@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "common/decimal_text.h"
+
 namespace kerbwise {
 namespace {
 
@@ -58,6 +60,21 @@ TEST(LenientNumber, TakesTheLongestLeadingNumber) {
       {"123456789012345678901234567890", 1.2345678901234568e29},
   };
   for (const auto& c : cases) EXPECT_EQ(LenientNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The strict grammar the companion holds values to: the lenient reading's numbers, whole, with
+// no exponent, nothing before or after them.
+TEST(PlainDecimal, IsOneNumberWithoutAnExponentAndNothingElse) {
+  const struct {
+    const char* text;
+    bool plain;
+  } cases[] = {
+      {"12", true},     {"-6", true},     {"+.5", true}, {"1.", true},   {"7.25", true},
+      {"", false},      {".", false},     {"+", false},  {"1e5", false}, {"1E-2", false},
+      {"1,5", false},   {"12abc", false}, {" 1", false}, {"1 ", false},  {"--1", false},
+      {"1.2.3", false}, {"&H10", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainDecimal(c.text), c.plain) << '"' << c.text << '"';
 }
 
 }  // namespace

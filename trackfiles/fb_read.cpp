@@ -5,6 +5,7 @@
 
 #include "common/word.h"
 #include "trackfiles/fb_scan.h"
+#include "trackfiles/scan_failure.h"
 
 namespace kerbwise {
 

@@ -275,37 +275,4 @@ IoResult<bool> ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBloc
   return scan.value().place == place;
 }
 
-Failure ScanFailure(const std::filesystem::path& path, std::error_code error) {
-  if (error == FileAccessError::ScanCancelled) {
-    return Failure{.kind = FailureKind::Cancelled, .path = path};
-  }
-  return Failure{.kind = FailureKind::CannotRead, .path = path, .error = error};
-}
-
-// The bytes after the area are as they were when the scan found the block, and started no
-// usable block then, so only the words of the area and the word after it can start one.
-Status CheckPlantsNoFbBlock(const std::filesystem::path& path, const FbBlockPlace& place,
-                            std::span<const std::int32_t> words, std::optional<std::int32_t> after,
-                            std::uint64_t size) {
-  const auto naming = [&](std::size_t word, FailureKind kind, std::int32_t count) {
-    return Failure{.kind = kind,
-                   .path = path,
-                   .row = static_cast<int>(word / kWordsPerRecord) + 1,
-                   .column = static_cast<int>(word % kWordsPerRecord),
-                   .count = count};
-  };
-  for (std::size_t i = words.size(); i-- > 0;) {
-    const std::optional<std::int32_t> count = i + 1 < words.size() ? words[i + 1] : after;
-    const std::uint64_t dataPos = place.FbDataPos + i * kWordSize + kFbHeaderBytes;
-    if (words[i] == kFbMarker && count && IsUsableCount(*count, dataPos, size)) {
-      return naming(i, FailureKind::FalseFbMarker, *count);
-    }
-  }
-  if (place.FbWordCount == kFbMarker &&
-      IsUsableCount(words[0], place.FbDataPos + kWordSize, size)) {
-    return naming(0, FailureKind::FalseFbCount, words[0]);
-  }
-  return Done{};
-}
-
 }  // namespace kerbwise

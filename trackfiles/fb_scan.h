@@ -43,19 +43,4 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
 IoResult<bool> ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBlockPlace& place,
                                 const FbScanOptions& options = {});
 
-// The failure of a scan of the file at `path` that gave `error`: Cancelled when its progress
-// said stop, CannotRead otherwise.
-Failure ScanFailure(const std::filesystem::path& path, std::error_code error);
-
-// Checks that the scan back from the end of a file of `size` bytes would not meet another
-// usable block first, once `words` were written over the record area at `place`, where the
-// scan finds the block now: a word 16 of the area followed by a usable count, in the area or in
-// `after`, the word after the area if the file holds one; or, for a block of four records, its
-// count 16 followed by a first word that is a usable count. FalseFbMarker or FalseFbCount then
-// name the word that would be taken for the marker or the count by its record, from 1, in
-// `row`, and its place in the record, 0 to 3, in `column`, with the other block's count.
-Status CheckPlantsNoFbBlock(const std::filesystem::path& path, const FbBlockPlace& place,
-                            std::span<const std::int32_t> words, std::optional<std::int32_t> after,
-                            std::uint64_t size);
-
 }  // namespace kerbwise

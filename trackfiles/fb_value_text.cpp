@@ -21,8 +21,6 @@ void Increment(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The text the read puts into every cell, and most that a person types: a sign or none, whole
 // metres and at most one digit of tenths. It needs no rounding, so its FB text is its own digits
 // as they stand, put straight after `out`, which is quick enough for a table of thousands; false

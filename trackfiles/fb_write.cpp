@@ -9,25 +9,22 @@
 #include "common/write_under_way.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
+#include "trackfiles/planted_block.h"
+#include "trackfiles/scan_failure.h"
 #include "trackfiles/write_journal.h"
 
 namespace kerbwise {
 namespace {
 
-// A word of the record area that the write changes to the marker: a reader that takes the
-// first word 16 from the end for the marker, as the file's format has it, would take this one,
-// whatever follows it. Its record, from 1, and its place in the record.
-Status CheckNoNewMarker(const std::filesystem::path& path, std::span<const std::int32_t> stored,
-                        std::span<const std::int32_t> words) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == kFbMarker && stored[i] != kFbMarker) {
-      return Failure{.kind = FailureKind::FalseFbMarker,
-                     .path = path,
-                     .row = static_cast<int>(i / kWordsPerRecord) + 1,
-                     .column = static_cast<int>(i % kWordsPerRecord)};
-    }
-  }
-  return Done{};
+// A failure that names a word of the record area by its record, from 1, and its place in the
+// record.
+Failure NamingWord(FailureKind kind, const std::filesystem::path& path, std::size_t word,
+                   std::int32_t count) {
+  return Failure{.kind = kind,
+                 .path = path,
+                 .row = static_cast<int>(word / kWordsPerRecord) + 1,
+                 .column = static_cast<int>(word % kWordsPerRecord),
+                 .count = count};
 }
 
 // Whether the file at the locked file's name is still the locked file.
@@ -117,10 +114,13 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
   }
   std::optional<std::int32_t> after;
   if (wordAfter) after = ReadWord(&onDisk[areaBytes]);
-  const Status plantsNone = CheckPlantsNoFbBlock(path, place, words, after, size);
-  if (!plantsNone.ok()) return plantsNone.failure();
-  const Status noNewMarker = CheckNoNewMarker(path, stored.words, words);
-  if (!noNewMarker.ok()) return noNewMarker.failure();
+  if (const auto planted = FindPlantedBlock(place, words, after, size)) {
+    return NamingWord(planted->isCount ? FailureKind::FalseFbCount : FailureKind::FalseFbMarker,
+                      path, planted->word, planted->count);
+  }
+  if (const auto marker = FindNewMarker(stored.words, words)) {
+    return NamingWord(FailureKind::FalseFbMarker, path, *marker, 0);
+  }
   WriteRisks risks{.noLock = locked.unlocked};
   if (mode == FbWriteMode::ChecksOnly) return risks;
 

@@ -37,14 +37,15 @@ struct WriteRisks {
 // (NotTrackObjectFile), that the scan of the file as it stands finds the block at the place and
 // with the count of `stored`, and that the record area there is still exactly `stored`
 // (BlockChanged otherwise; Cancelled when the scan's progress said stop), that the next read
-// will find the block there again (see CheckPlantsNoFbBlock: FalseFbMarker, FalseFbCount), and
-// that no word changed to 16, the marker, which a reader looking for the first 16 from the end
-// would take for it (FalseFbMarker, with no count). A journal beside the file covers the write
-// itself (see write_journal.h): JournalInTheWay, with nothing written, when an earlier write's
-// journal stands in its way. Just before the record area is written, the write looks again:
-// the file must still be the one at its name, of the same size, with the marker, the count and
-// the record area as they were (ChangedWhileWriting otherwise, with its journal removed).
-// Nothing is written when a check fails. `words` must hold stored.place.FbWordCount words.
+// will find the block there again (see FindPlantedBlock: FalseFbMarker, FalseFbCount, naming the
+// word by its record, from 1, in `row` and its place in the record, 0 to 3, in `column`), and that
+// no word changed to 16, the marker, which a reader looking for the first 16 from the end would
+// take for it (FalseFbMarker, with no count). A journal beside the file covers the write itself
+// (see write_journal.h): JournalInTheWay, with nothing written, when an earlier write's journal
+// stands in its way. Just before the record area is written, the write looks again: the file must
+// still be the one at its name, of the same size, with the marker, the count and the record area as
+// they were (ChangedWhileWriting otherwise, with its journal removed). Nothing is written when a
+// check fails. `words` must hold stored.place.FbWordCount words.
 Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
                                 const FbBlock& stored, std::span<const std::int32_t> words,
                                 const FbScanOptions& options = {},

@@ -3,64 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "common/crc32.h"
-#include "common/number_text.h"
 #include "common/word.h"
 #include "common/write_under_way.h"
 #include "trackfiles/fb_scan.h"
+#include "trackfiles/planted_block.h"
+#include "trackfiles/scan_failure.h"
 
 namespace kerbwise {
 namespace {
-
-constexpr std::array<std::uint8_t, 4> kJournalMagic{'K', 'B', 'W', 'J'};
-constexpr std::int32_t kJournalVersion = 1;
-constexpr std::size_t kJournalHeaderBytes = 28;
-constexpr std::size_t kChecksumBytes = 4;
-constexpr std::size_t kLargestJournalBytes =
-    kJournalHeaderBytes + std::size_t{2} * kMaxFbWordCount * kWordSize + kChecksumBytes;
-
-// The most units a file name may have: bytes on POSIX systems, UTF-16 units on Windows.
-constexpr std::size_t kNameLimit = 255;
-
-// Whether a unit of a file name continues a character begun before it, so that a name must
-// not be cut there: a UTF-8 continuation byte, or the second half of a UTF-16 surrogate pair.
-template <typename Unit>
-bool ContinuesACharacter(Unit unit) {
-  if constexpr (sizeof(Unit) == 1) {
-    return (static_cast<unsigned char>(unit) & 0xC0U) == 0x80U;
-  } else {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-  }
-}
-
-void WriteWide(std::uint8_t* bytes, std::uint64_t value) {
-  WriteWord(bytes, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-  WriteWord(bytes + kWordSize, static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32U)));
-}
-
-std::uint64_t ReadWide(const std::uint8_t* bytes) {
-  return std::uint64_t{static_cast<std::uint32_t>(ReadWord(bytes))} |
-         (std::uint64_t{static_cast<std::uint32_t>(ReadWord(bytes + kWordSize))} << 32U);
-}
-
-std::vector<std::uint8_t> JournalBytes(const WriteJournal& journal) {
-  std::vector<std::uint8_t> bytes(kJournalHeaderBytes + journal.oldArea.size() +
-                                  journal.newArea.size() + kChecksumBytes);
-  std::copy(kJournalMagic.begin(), kJournalMagic.end(), bytes.begin());
-  WriteWord(&bytes[4], kJournalVersion);
-  WriteWide(&bytes[8], journal.fileSize);
-  WriteWide(&bytes[16], journal.place.FbDataPos);
-  WriteWord(&bytes[24], journal.place.FbWordCount);
-  auto next = std::copy(journal.oldArea.begin(), journal.oldArea.end(),
-                        bytes.begin() + kJournalHeaderBytes);
-  std::copy(journal.newArea.begin(), journal.newArea.end(), next);
-  const std::size_t checked = bytes.size() - kChecksumBytes;
-  WriteWord(&bytes[checked], static_cast<std::int32_t>(Crc32(std::span(bytes).first(checked))));
-  return bytes;
-}
 
 // How a journal stands to the file beside it.
 enum class Verdict {
@@ -71,29 +23,8 @@ enum class Verdict {
   CutShort,    // the record area holds some new bytes and the old ones elsewhere
 };
 
-// Takes a journal apart: a whole journal of this version, whose fields point into `bytes`, or
-// Broken or Foreign. A journal of this version names a place where a usable block could lie in
-// a file of its size.
-Result<WriteJournal, Verdict> ParseJournal(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kLargestJournalBytes) return Verdict::Foreign;
-  if (bytes.size() < kJournalHeaderBytes + kChecksumBytes) return Verdict::Broken;
-  const std::size_t checked = bytes.size() - kChecksumBytes;
-  if (static_cast<std::uint32_t>(ReadWord(&bytes[checked])) != Crc32(bytes.first(checked))) {
-    return Verdict::Broken;
-  }
-  if (!std::equal(kJournalMagic.begin(), kJournalMagic.end(), bytes.begin()) ||
-      ReadWord(&bytes[4]) != kJournalVersion) {
-    return Verdict::Foreign;
-  }
-  const std::uint64_t fileSize = ReadWide(&bytes[8]);
-  const FbBlockPlace place{.FbDataPos = ReadWide(&bytes[16]), .FbWordCount = ReadWord(&bytes[24])};
-  if (CountFault(place.FbWordCount, place.FbDataPos, fileSize)) return Verdict::Foreign;
-  const std::size_t areaBytes = static_cast<std::size_t>(place.FbWordCount) * kWordSize;
-  if (checked != kJournalHeaderBytes + 2 * areaBytes) return Verdict::Foreign;
-  return WriteJournal{.fileSize = fileSize,
-                      .place = place,
-                      .oldArea = bytes.subspan(kJournalHeaderBytes, areaBytes),
-                      .newArea = bytes.subspan(kJournalHeaderBytes + areaBytes, areaBytes)};
+Verdict VerdictOf(JournalDefect defect) {
+  return defect == JournalDefect::Foreign ? Verdict::Foreign : Verdict::Broken;
 }
 
 bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -207,9 +138,7 @@ IoResult<bool> PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal
   FileBeforeWrite before(file, journal);
   const IoResult<bool> found = ScanFindsBlockAt(before, judged.size, journal.place, options);
   if (!found.ok() || !found.value()) return found;
-  return CheckPlantsNoFbBlock({}, journal.place, WordsOf(journal.newArea), judged.after,
-                              judged.size)
-      .ok();
+  return !FindPlantedBlock(journal.place, WordsOf(journal.newArea), judged.after, judged.size);
 }
 
 IoResult<std::vector<std::uint8_t>> ReadJournalFile(FileAccess& files,
@@ -238,7 +167,7 @@ Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
   const auto earlier = ParseJournal(bytes.value());
   const Verdict verdict = earlier.ok()
                               ? Judge(earlier.value(), now.fileSize, now.place, now.oldArea)
-                              : earlier.failure();
+                              : VerdictOf(earlier.failure());
   if (verdict == Verdict::Foreign || verdict == Verdict::CutShort) {
     return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .along = journalPath};
   }
@@ -273,95 +202,89 @@ bool IsMissing(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory;
 }
 
-// Settles the journal at `journalPath` beside the open track object file, which is locked so
-// that no write of ours goes on; `notWritable` is why the file could only be opened for
-// reading, if it could. With `closes`, a write completed is whole once the file is closed.
-Result<JournalOutcome> SettleLocked(FileAccess& files, OpenFile& file,
-                                    const std::filesystem::path& path,
-                                    const std::filesystem::path& journalPath,
-                                    const FbScanOptions& options, std::error_code notWritable,
-                                    bool closes) {
-  switch (files.KindOf(journalPath)) {
+// What settling a journal works on: the open track object file, locked so that no write of
+// ours goes on, its name for messages, and its journal's.
+struct Settling {
+  FileAccess& files;
+  OpenFile& file;
+  const std::filesystem::path& path;
+  const std::filesystem::path& journalPath;
+  Failure Mismatch() const {
+    return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
+  }
+};
+
+// The bytes of the journal beside the file, or nothing where there is none: none there, or one
+// that another program, or a version of ours that took no lock, removed meanwhile.
+Result<std::optional<std::vector<std::uint8_t>>> FindJournal(const Settling& settling) {
+  switch (settling.files.KindOf(settling.journalPath)) {
     case PathKind::Missing:
-      return JournalOutcome::NoJournal;
+      return std::optional<std::vector<std::uint8_t>>{};
     case PathKind::RegularFile:
       break;
     case PathKind::Folder:
     case PathKind::Stream:
     case PathKind::Other:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
+      return settling.Mismatch();
   }
-  const auto bytes = ReadJournalFile(files, journalPath);
-  // Another program, or a version of ours that took no lock, removed it meanwhile.
-  if (!bytes.ok() && IsMissing(bytes.failure())) return JournalOutcome::NoJournal;
+  auto bytes = ReadJournalFile(settling.files, settling.journalPath);
+  if (!bytes.ok() && IsMissing(bytes.failure())) return std::optional<std::vector<std::uint8_t>>{};
   if (!bytes.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = journalPath, .error = bytes.failure()};
+    return Failure{
+        .kind = FailureKind::CannotRead, .path = settling.journalPath, .error = bytes.failure()};
   }
-  const auto journal = ParseJournal(bytes.value());
-  if (!journal.ok()) {
-    if (journal.failure() == Verdict::Foreign) {
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
+  return std::optional(std::move(bytes.value()));
+}
+
+// Completes the write that the journal tells of, cut short in the file as `judged` found it,
+// where it passes the write's own checks; `notWritable` is why the file could only be opened
+// for reading, if it could. With `closes`, the write is whole once the file is closed.
+Result<JournalOutcome> CompleteCutShortWrite(const Settling& settling, const WriteJournal& journal,
+                                             const FileJudgement& judged,
+                                             const FbScanOptions& options,
+                                             std::error_code notWritable, bool closes) {
+  const IoResult<bool> passes = PassesTheWritesChecks(settling.file, journal, judged, options);
+  if (!passes.ok()) return ScanFailure(settling.path, passes.failure());
+  if (!passes.value()) return settling.Mismatch();
+  IoStatus completed = notWritable ? IoStatus(notWritable) : CompleteWrite(settling.file, journal);
+  if (completed.ok() && closes) completed = settling.file.Close();
+  if (!completed.ok()) {
+    return Failure{.kind = FailureKind::CannotFinishWrite,
+                   .path = settling.path,
+                   .error = completed.failure(),
+                   .along = settling.journalPath};
+  }
+  RemoveJournal(settling.files, settling.journalPath);
+  return JournalOutcome::CompletedWrite;
+}
+
+// Settles the journal beside the file: finds it, takes it apart, judges the file by it, and
+// completes, clears or keeps it.
+Result<JournalOutcome> SettleLocked(const Settling& settling, const FbScanOptions& options,
+                                    std::error_code notWritable, bool closes) {
+  const auto bytes = FindJournal(settling);
+  if (!bytes.ok()) return bytes.failure();
+  if (!bytes.value()) return JournalOutcome::NoJournal;
+  const auto journal = ParseJournal(*bytes.value());
+  if (!journal.ok() && journal.failure() == JournalDefect::Foreign) return settling.Mismatch();
+  if (journal.ok()) {
+    const IoResult<FileJudgement> judged = JudgeFile(settling.file, journal.value());
+    if (!judged.ok()) {
+      return Failure{
+          .kind = FailureKind::CannotRead, .path = settling.path, .error = judged.failure()};
     }
-    // A journal cut short itself was never acted on.
-    RemoveJournal(files, journalPath);
-    return JournalOutcome::Cleared;
-  }
-  const IoResult<FileJudgement> judged = JudgeFile(file, journal.value());
-  if (!judged.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = judged.failure()};
-  }
-  switch (judged.value().verdict) {
-    case Verdict::Foreign:
-      return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
-    case Verdict::CutShort: {
-      const IoResult<bool> passes =
-          PassesTheWritesChecks(file, journal.value(), judged.value(), options);
-      if (!passes.ok()) return ScanFailure(path, passes.failure());
-      if (!passes.value())
-        return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
-      IoStatus completed =
-          notWritable ? IoStatus(notWritable) : CompleteWrite(file, journal.value());
-      if (completed.ok() && closes) completed = file.Close();
-      if (!completed.ok()) {
-        return Failure{.kind = FailureKind::CannotFinishWrite,
-                       .path = path,
-                       .error = completed.failure(),
-                       .along = journalPath};
-      }
-      RemoveJournal(files, journalPath);
-      return JournalOutcome::CompletedWrite;
+    if (judged.value().verdict == Verdict::Foreign) return settling.Mismatch();
+    if (judged.value().verdict == Verdict::CutShort) {
+      return CompleteCutShortWrite(settling, journal.value(), judged.value(), options, notWritable,
+                                   closes);
     }
-    case Verdict::Broken:
-    case Verdict::Finished:
-    case Verdict::NeverBegan:
-      break;
   }
-  RemoveJournal(files, journalPath);
+  // Cut short itself, so never acted on, or of a write that finished or never began.
+  RemoveJournal(settling.files, settling.journalPath);
   return JournalOutcome::Cleared;
 }
 
 }  // namespace
-
-std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectFile) {
-  using Name = std::filesystem::path::string_type;
-  const Name file = trackObjectFile.filename().native();
-  const std::filesystem::path suffix{".kerbwise-journal"};
-  const std::size_t room = kNameLimit - 1 - suffix.native().size();
-  std::filesystem::path name{"."};
-  if (file.size() <= room) {
-    name += file;
-  } else {
-    const std::span whole(reinterpret_cast<const std::uint8_t*>(file.data()),
-                          file.size() * sizeof(Name::value_type));
-    const std::string tag = "~" + HexText(Crc32(whole), 8);
-    std::size_t kept = room - tag.size();
-    while (kept > 0 && ContinuesACharacter(file[kept])) --kept;
-    name += file.substr(0, kept);
-    name += tag;
-  }
-  name += suffix.native();
-  return trackObjectFile.parent_path() / name;
-}
 
 Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
                                     const std::filesystem::path& resolved,
@@ -413,8 +336,8 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
   }
   if (!locked.ok()) return locked.failure();
   OpenFile& file = *locked.value().file;
-  auto settled = SettleLocked(files, file, path, WriteJournalPath(locked.value().resolved), options,
-                              notWritable, true);
+  const std::filesystem::path journalPath = WriteJournalPath(locked.value().resolved);
+  auto settled = SettleLocked({files, file, path, journalPath}, options, notWritable, true);
   // Closed already where a write was completed; otherwise only read, and a close that fails
   // loses nothing.
   static_cast<void>(file.Close());
@@ -424,8 +347,8 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
 Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
                                           const std::filesystem::path& path,
                                           const FbScanOptions& options) {
-  return SettleLocked(files, *locked.file, path, WriteJournalPath(locked.resolved), options, {},
-                      false);
+  const std::filesystem::path journalPath = WriteJournalPath(locked.resolved);
+  return SettleLocked({files, *locked.file, path, journalPath}, options, {}, false);
 }
 
 }  // namespace kerbwise

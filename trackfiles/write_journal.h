@@ -9,34 +9,11 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
+#include "trackfiles/journal_layout.h"
+#include "trackfiles/journal_name.h"
 #include "trackfiles/locked_file.h"
 
 namespace kerbwise {
-
-// While a write puts a new record area into a track object file, a journal beside the file
-// holds the area as it was and as it will be, so that the next read can finish a write that a
-// crash or a power loss cut short. Its layout, every number least significant byte first:
-//
-//   0   4 bytes   magic "KBWJ"
-//   4   word      version, 1
-//   8   8 bytes   size of the track object file
-//   16  8 bytes   FbDataPos
-//   24  word      FbWordCount N
-//   28  4N bytes  the record area as it was on disk before the write
-//   ..  4N bytes  the record area the write puts in
-//   ..  4 bytes   CRC-32 of every byte before it
-struct WriteJournal {
-  std::uint64_t fileSize = 0;
-  FbBlockPlace place;
-  std::span<const std::uint8_t> oldArea;
-  std::span<const std::uint8_t> newArea;
-};
-
-// The journal's place: hidden, in the folder of the track object file, named after it
-// (".track.3do.kerbwise-journal"). A name too long for that keeps as much of its start as
-// fits, cut at a character, then "~" and the CRC-32 of the whole name in hexadecimal, so that
-// the journal's name stays within the 255 units a file name may have.
-std::filesystem::path WriteJournalPath(const std::filesystem::path& trackObjectFile);
 
 // The journal a write made, kept open until the write removes it, so that the write removes
 // only its own.
