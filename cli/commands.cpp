@@ -1,13 +1,12 @@
 #include "cli/commands.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "cli/cell_text.h"
 #include "cli/output.h"
 #include "cli/show_formats.h"
+#include "cli/values_file.h"
 #include "cli/values_table.h"
 #include "common/number_text.h"
 #include "trackfiles/fb_value_text.h"
@@ -59,20 +58,7 @@ Result<std::string> ReadValuesText(const std::filesystem::path& values) {
   if (IsStandardStream(values)) {
     return std::string(std::istreambuf_iterator<char>(std::cin), {});
   }
-  std::ifstream file(values, std::ios::binary);
-  if (!file) {
-    return Failure{.kind = FailureKind::CannotOpen,
-                   .path = values,
-                   .error = std::error_code(errno, std::generic_category())};
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    return Failure{.kind = FailureKind::CannotRead,
-                   .path = values,
-                   .error = std::error_code(errno, std::generic_category())};
-  }
-  return text.str();
+  return ReadValuesFile(SystemFileAccess(), values);
 }
 
 int RefuseTable(const std::filesystem::path& values, const std::filesystem::path& object,
@@ -140,7 +126,7 @@ void SetValue(FbTable& table, int row, int column, std::string text, std::vector
 }  // namespace
 
 int LengthCommand(const std::filesystem::path& track) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status loaded = workspace.LoadTrackLength(track);
   if (!loaded.ok()) return Refuse(loaded.failure());
   // The window's label shows the number text of the length and " Meters": the same number
@@ -152,7 +138,7 @@ int LengthCommand(const std::filesystem::path& track) {
 
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
@@ -165,7 +151,7 @@ int ShowCommand(const std::filesystem::path& object,
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
@@ -181,7 +167,7 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
   // The values are taken in before the file is held, which their source may keep waiting.
   const Result<std::string> text = ReadValuesText(values);
   if (!text.ok()) return Refuse(text.failure());
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadForWriting(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
@@ -244,7 +230,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
     named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
   }
 
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadForWriting(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;

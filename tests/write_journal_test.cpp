@@ -195,7 +195,7 @@ TEST_P(JournalMismatchTest, LeavesTheJournalAndTheFileAndSaysSo) {
   if (journalIsAFile) {
     EXPECT_EQ(ReadBytes(layout.journal), journal);
   }
-  EXPECT_EQ(workspace.Table().RowCount(), FbWorkspace::kInitialRowCount);
+  EXPECT_EQ(workspace.Table().RowCount(), kFirstRecordRow);  // the header row alone, as before
   // No block is held.
   EXPECT_EQ(workspace.WriteFb(layout.file).failure().kind, FailureKind::NoFbBlock);
 }
