@@ -10,15 +10,13 @@
 #include "cli/values_table.h"
 #include "common/number_text.h"
 #include "trackfiles/fb_value_text.h"
+#include "workspace/companion_message.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
 namespace {
-
-// How messages name standard output.
-std::filesystem::path StandardOutput() { return "standard output"; }
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
 
@@ -36,7 +34,7 @@ int Refuse(const Failure& failure) {
 int Print(std::string_view text) {
   if (PrintResult(text)) return kSucceeded;
   return Refuse({.kind = FailureKind::CannotExport,
-                 .path = StandardOutput(),
+                 .path = StandardOutputName(),
                  .error = std::error_code(errno, std::generic_category())});
 }
 
@@ -63,13 +61,8 @@ Result<std::string> ReadValuesText(const std::filesystem::path& values) {
 
 int RefuseTable(const std::filesystem::path& values, const std::filesystem::path& object,
                 const TableFault& fault) {
-  const std::string name =
-      IsStandardStream(values) ? "on standard input" : "\"" + PathText(values) + "\"";
-  std::string place = "line " + std::to_string(fault.line);
-  if (fault.column > 0) place += ", column " + std::to_string(fault.column);
-  SayMessage("The values of the table " + name + " cannot be written, at " + place + ": " +
-             fault.reason + ".\n\nNothing was written and the file \"" + PathText(object) +
-             "\" was not changed. Correct the table, then write again.");
+  SayMessage(TableFaultMessage(IsStandardStream(values) ? std::nullopt : std::optional(values),
+                               object, fault));
   return kRefused;
 }
 
@@ -144,7 +137,7 @@ int ShowCommand(const std::filesystem::path& object,
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
   if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
   if (format == "fb") {
-    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
@@ -155,7 +148,7 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
-    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   const Status exported = ExportFb(SystemFileAccess(), out, workspace.Table());
@@ -194,8 +187,7 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
 int SetCommand(const std::filesystem::path& object, const std::vector<std::string>& changes,
                bool dryRun) {
   if (changes.size() % 3 != 0) {
-    SayMessage("set takes RECORD COLUMN VALUE, once or more: " + std::to_string(changes.size()) +
-               " arguments after the file are not whole sets of three.");
+    SayMessage(IncompleteChangesMessage(changes.size()));
     return kUsageError;
   }
   struct Named {
@@ -209,7 +201,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
     const bool whole = !record.empty() && record.size() < 6 &&
                        record.find_first_not_of("0123456789") == std::string::npos;
     if (!whole || std::stoi(record) < 1) {
-      SayMessage("The record \"" + record + "\" is not a record number: records count from 1.");
+      SayMessage(NotARecordNumberMessage(record));
       return kUsageError;
     }
     int column = -1;
@@ -217,14 +209,11 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       if (SameWordInAnyCase(changes[i + 1], kFbHeaders[static_cast<std::size_t>(c)])) column = c;
     }
     if (column < 0) {
-      SayMessage("The column \"" + changes[i + 1] +
-                 "\" is not one of Forward1, Back1, Forward2 and Back2.");
+      SayMessage(UnknownColumnMessage(changes[i + 1]));
       return kUsageError;
     }
     if (!IsStrictNumber(changes[i + 2])) {
-      SayMessage("The value \"" + changes[i + 2] + "\" for " +
-                 std::string(kFbHeaders[static_cast<std::size_t>(column)]) + " of record " +
-                 record + " is not a number.");
+      SayMessage(NotANumberMessage(changes[i + 2], column, record));
       return kUsageError;
     }
     named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
@@ -237,10 +226,10 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
   std::vector<Change> made;
   for (Named& change : named) {
     if (change.record > records) {
-      SayMessage("The file \"" + PathText(object) + "\" holds " + std::to_string(records) +
-                 " records, so it has no record " + std::to_string(change.record) +
-                 ".\n\nNothing was written and the file was not changed.");
-      return kRefused;
+      return Refuse({.kind = FailureKind::NoSuchRecord,
+                     .path = object,
+                     .row = change.record,
+                     .count = records});
     }
     SetValue(workspace.Table(), kFirstRecordRow + change.record - 1, change.column,
              std::move(change.value), made);

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "workspace/companion_message.h"
 #include "workspace/crash_report.h"
 
 namespace kerbwise {
@@ -82,7 +83,7 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& asked) {
     return app.exit(asked, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
-    SayMessage(std::string(error.what()) + "\nRun 'kerbwise-cli --help' for the commands.");
+    SayMessage(std::string(error.what()) + "\n" + RunHelpHint());
     return kUsageError;
   }
 
