@@ -13,6 +13,7 @@
 #include "support/faulty_file_access.h"
 #include "support/held_block.h"
 #include "support/interrupted_write.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
@@ -144,9 +145,9 @@ Layout CutShortIn(const TempDir& dir, std::size_t keptBytes) {
 }
 
 TEST(JournalName, TheLongestFileNameHasAJournalThatCompletesItsWrite) {
-#ifdef _WIN32
-  GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
-#endif
+  if (testing::LimitsWholePaths()) {
+    GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
+  }
   const TempDir dir;
   const auto file = dir.Write(std::string(251, 'x') + ".3do", kOld);
   CutShortWrite(file, NewWords(), 4);
