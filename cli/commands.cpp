@@ -1,25 +1,22 @@
 #include "cli/commands.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "cli/cell_text.h"
 #include "cli/output.h"
 #include "cli/show_formats.h"
+#include "cli/values_file.h"
 #include "cli/values_table.h"
 #include "common/number_text.h"
 #include "trackfiles/fb_value_text.h"
+#include "workspace/companion_message.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
 namespace {
-
-// How messages name standard output.
-std::filesystem::path StandardOutput() { return "standard output"; }
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
 
@@ -37,7 +34,7 @@ int Refuse(const Failure& failure) {
 int Print(std::string_view text) {
   if (PrintResult(text)) return kSucceeded;
   return Refuse({.kind = FailureKind::CannotExport,
-                 .path = StandardOutput(),
+                 .path = StandardOutputName(),
                  .error = std::error_code(errno, std::generic_category())});
 }
 
@@ -59,31 +56,13 @@ Result<std::string> ReadValuesText(const std::filesystem::path& values) {
   if (IsStandardStream(values)) {
     return std::string(std::istreambuf_iterator<char>(std::cin), {});
   }
-  std::ifstream file(values, std::ios::binary);
-  if (!file) {
-    return Failure{.kind = FailureKind::CannotOpen,
-                   .path = values,
-                   .error = std::error_code(errno, std::generic_category())};
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    return Failure{.kind = FailureKind::CannotRead,
-                   .path = values,
-                   .error = std::error_code(errno, std::generic_category())};
-  }
-  return text.str();
+  return ReadValuesFile(SystemFileAccess(), values);
 }
 
 int RefuseTable(const std::filesystem::path& values, const std::filesystem::path& object,
                 const TableFault& fault) {
-  const std::string name =
-      IsStandardStream(values) ? "on standard input" : "\"" + PathText(values) + "\"";
-  std::string place = "line " + std::to_string(fault.line);
-  if (fault.column > 0) place += ", column " + std::to_string(fault.column);
-  SayMessage("The values of the table " + name + " cannot be written, at " + place + ": " +
-             fault.reason + ".\n\nNothing was written and the file \"" + PathText(object) +
-             "\" was not changed. Correct the table, then write again.");
+  SayMessage(TableFaultMessage(IsStandardStream(values) ? std::nullopt : std::optional(values),
+                               object, fault));
   return kRefused;
 }
 
@@ -140,7 +119,7 @@ void SetValue(FbTable& table, int row, int column, std::string text, std::vector
 }  // namespace
 
 int LengthCommand(const std::filesystem::path& track) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status loaded = workspace.LoadTrackLength(track);
   if (!loaded.ok()) return Refuse(loaded.failure());
   // The window's label shows the number text of the length and " Meters": the same number
@@ -152,24 +131,24 @@ int LengthCommand(const std::filesystem::path& track) {
 
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
   if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
   if (format == "fb") {
-    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
-    const auto text = FbExportText(StandardOutput(), workspace.Table());
+    const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
   const Status exported = ExportFb(SystemFileAccess(), out, workspace.Table());
@@ -181,7 +160,7 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
   // The values are taken in before the file is held, which their source may keep waiting.
   const Result<std::string> text = ReadValuesText(values);
   if (!text.ok()) return Refuse(text.failure());
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadForWriting(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
   const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
@@ -208,8 +187,7 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
 int SetCommand(const std::filesystem::path& object, const std::vector<std::string>& changes,
                bool dryRun) {
   if (changes.size() % 3 != 0) {
-    SayMessage("set takes RECORD COLUMN VALUE, once or more: " + std::to_string(changes.size()) +
-               " arguments after the file are not whole sets of three.");
+    SayMessage(IncompleteChangesMessage(changes.size()));
     return kUsageError;
   }
   struct Named {
@@ -223,7 +201,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
     const bool whole = !record.empty() && record.size() < 6 &&
                        record.find_first_not_of("0123456789") == std::string::npos;
     if (!whole || std::stoi(record) < 1) {
-      SayMessage("The record \"" + record + "\" is not a record number: records count from 1.");
+      SayMessage(NotARecordNumberMessage(record));
       return kUsageError;
     }
     int column = -1;
@@ -231,30 +209,27 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       if (SameWordInAnyCase(changes[i + 1], kFbHeaders[static_cast<std::size_t>(c)])) column = c;
     }
     if (column < 0) {
-      SayMessage("The column \"" + changes[i + 1] +
-                 "\" is not one of Forward1, Back1, Forward2 and Back2.");
+      SayMessage(UnknownColumnMessage(changes[i + 1]));
       return kUsageError;
     }
     if (!IsStrictNumber(changes[i + 2])) {
-      SayMessage("The value \"" + changes[i + 2] + "\" for " +
-                 std::string(kFbHeaders[static_cast<std::size_t>(column)]) + " of record " +
-                 record + " is not a number.");
+      SayMessage(NotANumberMessage(changes[i + 2], column, record));
       return kUsageError;
     }
     named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
   }
 
-  FbWorkspace workspace(SystemFileAccess(), kFirstRecordRow);
+  FbWorkspace workspace;
   const Status read = ReadForWriting(workspace, object, std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;
   std::vector<Change> made;
   for (Named& change : named) {
     if (change.record > records) {
-      SayMessage("The file \"" + PathText(object) + "\" holds " + std::to_string(records) +
-                 " records, so it has no record " + std::to_string(change.record) +
-                 ".\n\nNothing was written and the file was not changed.");
-      return kRefused;
+      return Refuse({.kind = FailureKind::NoSuchRecord,
+                     .path = object,
+                     .row = change.record,
+                     .count = records});
     }
     SetValue(workspace.Table(), kFirstRecordRow + change.record - 1, change.column,
              std::move(change.value), made);

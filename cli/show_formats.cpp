@@ -5,17 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cell_text.h"
+#include "trackfiles/file_unit.h"
 #include "workspace/failure_message.h"
 
 namespace kerbwise {
-namespace {
-
-// The cell as the number it shows; the cells of a read hold whole numbers.
-std::int64_t WholeNumber(const FbTable& table, int row, int column) {
-  return std::stoll(std::string(TrimmedText(table.Cell(row, column))));
-}
-
-}  // namespace
 
 std::string SeparatedTableText(const FbTable& table, bool withStart, char separator) {
   std::string text;
@@ -43,7 +36,6 @@ std::string SeparatedTableText(const FbTable& table, bool withStart, char separa
 
 std::string JsonTableText(const FbWorkspace& workspace, const std::filesystem::path& object,
                           bool withTrack) {
-  const FbTable& table = workspace.Table();
   nlohmann::ordered_json json;
   json["file"] = PathText(object);
   if (withTrack) json["trackLength"] = workspace.TrackLengthMetres();
@@ -51,13 +43,15 @@ std::string JsonTableText(const FbWorkspace& workspace, const std::filesystem::p
   json["blockPosition"] = place.FbDataPos;
   json["wordCount"] = place.FbWordCount;
   json["records"] = nlohmann::ordered_json::array();
-  for (int row = kFirstRecordRow; row < table.RowCount(); ++row) {
+  const std::vector<std::int32_t>& words = workspace.ReadWords();
+  const int records = static_cast<int>(words.size()) / kWordsPerRecord;
+  for (int k = 0; k < records; ++k) {
     nlohmann::ordered_json record;
-    record["record"] = WholeNumber(table, row, kRecordNumberColumn);
-    if (withTrack) record["start"] = WholeNumber(table, row, kStartColumn);
-    for (int column = kFirstValueColumn; column < kFbColumnCount; ++column) {
-      record[std::string(kFbHeaders[static_cast<std::size_t>(column)])] =
-          WholeNumber(table, row, column);
+    record["record"] = k + 1;
+    if (withTrack) record["start"] = RecordStartMetres(workspace.TrackLengthMetres(), records, k);
+    for (std::size_t value = 0; value < kWordsPerRecord; ++value) {
+      const auto word = static_cast<std::size_t>(k * kWordsPerRecord + kRecordWordOfValue[value]);
+      record[std::string(kFbHeaders[kFirstValueColumn + value])] = MetresFromUnits(words[word]);
     }
     json["records"].push_back(std::move(record));
   }

@@ -76,8 +76,6 @@ bool IsHeader(const std::vector<std::string_view>& cells, const std::vector<int>
   return true;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbTable& read,
@@ -85,8 +83,7 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
   const std::vector<std::string_view> lines = Lines(text);
   const int records = read.RowCount() - kFirstRecordRow;
   if (lines.empty()) {
-    return TableFault{
-        1, 0, "the table is empty, but the file holds " + std::to_string(records) + " records"};
+    return TableFault{.kind = TableFaultKind::Empty, .line = 1, .records = records};
   }
   const Separator separator = lines[0].find('\t') != std::string_view::npos  ? Separator::Tab
                               : lines[0].find(',') != std::string_view::npos ? Separator::Comma
@@ -94,18 +91,13 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
   const auto firstCells = Cells(lines[0], separator);
   const std::vector<int> columns = ColumnsOf(firstCells.size());
   if (columns.empty()) {
-    return TableFault{1, 0,
-                      "the line holds " + std::to_string(firstCells.size()) +
-                          " cells, but a line of the table holds the four values Forward1, "
-                          "Back1, Forward2 and Back2, after the record number or after the "
-                          "record number and the start"};
+    return TableFault{
+        .kind = TableFaultKind::FirstLineCells, .line = 1, .cells = firstCells.size()};
   }
   const bool header = IsHeader(firstCells, columns);
   const bool hasStart = std::ranges::find(columns, kStartColumn) != columns.end();
   if (hasStart && !startsKnown) {
-    return TableFault{1, 0,
-                      "the table has a Start column, which can be checked only against the "
-                      "track length: give the track file with --track"};
+    return TableFault{.kind = TableFaultKind::StartWithoutTrack, .line = 1};
   }
 
   ValuesTable table{.fbText = separator == Separator::Blanks};
@@ -113,37 +105,39 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
     const int line = static_cast<int>(index) + 1;
     const auto cells = Cells(lines[index], separator);
     if (cells.size() != columns.size()) {
-      return TableFault{line, 0,
-                        "the line holds " + std::to_string(cells.size()) +
-                            " cells, but the table's first line holds " +
-                            std::to_string(columns.size())};
+      return TableFault{.kind = TableFaultKind::LineCells,
+                        .line = line,
+                        .cells = cells.size(),
+                        .firstLineCells = columns.size()};
     }
     const int record = static_cast<int>(table.rows.size()) + 1;
     if (record > records) {
-      return TableFault{line, 0,
-                        "the file holds " + std::to_string(records) +
-                            " records, so this row, for a record " + std::to_string(record) +
-                            ", is one too many"};
+      return TableFault{
+          .kind = TableFaultKind::RowTooMany, .line = line, .records = records, .record = record};
     }
     const int row = kFirstRecordRow + record - 1;
     auto& values = table.rows.emplace_back();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const int column = columns[i];
       const int cellColumn = static_cast<int>(i) + 1;
-      const std::string_view header_name = kFbHeaders[static_cast<std::size_t>(column)];
       if (!IsStrictNumber(cells[i])) {
-        return TableFault{
-            line, cellColumn,
-            "the " + std::string(header_name) + " value " + Quoted(cells[i]) + " is not a number"};
+        return TableFault{.kind = TableFaultKind::NotANumber,
+                          .line = line,
+                          .column = cellColumn,
+                          .tableColumn = column,
+                          .text = std::string(cells[i])};
       }
       const std::string_view cell = TrimmedText(cells[i]);
       if (column < kFirstValueColumn) {
         const std::string_view expected = TrimmedText(read.Cell(row, column));
         if (cell != expected) {
-          return TableFault{line, cellColumn,
-                            "the " + std::string(header_name) + " " + Quoted(cell) +
-                                " is not the file's " + Quoted(expected) + " for record " +
-                                std::to_string(record)};
+          return TableFault{.kind = TableFaultKind::NotTheFilesCell,
+                            .line = line,
+                            .column = cellColumn,
+                            .record = record,
+                            .tableColumn = column,
+                            .text = std::string(cell),
+                            .expected = std::string(expected)};
         }
         continue;
       }
@@ -152,9 +146,10 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
   }
   if (static_cast<int>(table.rows.size()) < records) {
     const int missing = static_cast<int>(table.rows.size()) + 1;
-    return TableFault{static_cast<int>(lines.size()) + 1, 0,
-                      "the table ends, but the file holds " + std::to_string(records) +
-                          " records: the row of record " + std::to_string(missing) + " is missing"};
+    return TableFault{.kind = TableFaultKind::RowMissing,
+                      .line = static_cast<int>(lines.size()) + 1,
+                      .records = records,
+                      .record = missing};
   }
   return table;
 }

@@ -8,16 +8,9 @@
 #include "common/result.h"
 #include "trackfiles/fb_format.h"
 #include "workspace/fb_table.h"
+#include "workspace/table_fault.h"
 
 namespace kerbwise {
-
-// What is wrong with a table of values, by its line and, where it is about one cell, its
-// column, both counted from 1 (column 0 when the fault is the line's).
-struct TableFault {
-  int line = 0;
-  int column = 0;
-  std::string reason;
-};
 
 // The values of a table for the FB block: one row per record, in order, each with its four
 // values Forward1 to Back2 as their text.

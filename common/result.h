@@ -33,6 +33,7 @@ enum class FailureKind {
   JournalInTheWay,      // the journal of an earlier write is still there and cannot be cleared
   CannotFinishWrite,    // a write cut short, found by its journal, could not be completed
   UntrustedLink,        // an export would follow a symbolic link that another user may have made
+  NoSuchRecord,         // a change names a record beyond the file's
 };
 
 struct Failure {
@@ -43,14 +44,14 @@ struct Failure {
   std::error_code error;
   // The table cell at fault, for ValueOutOfRange, CellNotANumber, FalseFbMarker and
   // FalseFbCount; for FalseFbMarker a word 16 in a record, which a reader that looks for the
-  // first 16 from the end would take for the marker.
+  // first 16 from the end would take for the marker; for NoSuchRecord, the record's row.
   int row = 0;
   int column = 0;
   std::string cellText;
   // The count that follows a word equal to the marker: for NoFbBlock, the one after the word
   // nearest the end; for FalseFbMarker and FalseFbCount, the count of the block that the next
   // read would find instead of the one written, or 0 where the next read of ours would find no
-  // other.
+  // other; for NoSuchRecord, the records the file holds.
   std::int32_t count = 0;
   // For CannotExport, UntrustedLink and a CannotOpen for an untrusted link, the path on the way
   // that the failure is about, where it is not the file's own: the folder the file was to be

@@ -19,7 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/forwarding_file_access.h"
-#include "support/null_device.h"
+#include "support/platform.h"
 #include "support/shell_command.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"

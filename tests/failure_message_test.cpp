@@ -26,12 +26,10 @@ TEST(FailureMessage, NamesPathsWithTheSystemsSeparator) {
       FailureMessage({.kind = FailureKind::CannotExport,
                       .path = "K:/tracks/t.fb",
                       .error = Error(std::errc::no_such_file_or_directory)});
-#ifdef _WIN32
-  const char* const expected[] = {R"("K:\tracks\t.fb")", R"(folder "K:\tracks")"};
-#else
-  const char* const expected[] = {R"("K:/tracks/t.fb")", R"(folder "K:/tracks")"};
-#endif
-  for (const char* path : expected) {
+  const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  const std::string folder = "K:" + separator + "tracks";
+  for (const std::string& path :
+       {"\"" + folder + separator + "t.fb\"", "folder \"" + folder + "\""}) {
     EXPECT_NE(message.find(path), std::string::npos) << message << "\nlacks: " << path;
   }
 }

@@ -12,7 +12,7 @@
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/held_block.h"
-#include "support/null_device.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
@@ -222,12 +222,11 @@ TEST(FaultInjection, AnExportEndsWithTheFileOrLeavesTheEarlierOneAndNoTemporaryF
       {"ExportFb over an earlier file", true, false, false},
       {"ExportFb to a new file", false, false, false},
       {"ExportFb over an earlier file, beside a stale temporary file", true, false, true},
-#ifndef _WIN32
       {"ExportFb through a symbolic link to an earlier file", true, true, false},
       {"ExportFb through a symbolic link to no file yet", false, true, false},
-#endif
   };
   for (const ExportCase& c : cases) {
+    if (c.throughLink && !testing::MakesSymbolicLinks()) continue;
     const TempDir dir;
     std::filesystem::create_directory(dir.Path() / "files");
     const auto target = dir.Path() / "files" / "track.fb";

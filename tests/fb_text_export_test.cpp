@@ -1,10 +1,5 @@
 #include "workspace/fb_text_export.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +8,7 @@
 #include "support/allocation_count.h"
 #include "support/faulty_file_access.h"
 #include "support/forwarding_file_access.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 #include "workspace/failure_message.h"
 
@@ -123,10 +119,10 @@ TEST(ExportFb, APlaceThatCannotTakeTheFileIsReported) {
 // The temporary file's name is of one length whatever the target's, so any name the system
 // allows for the target will do.
 TEST(ExportFb, TakesTheLongestNamesTheSystemAllows) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows limits a whole path to 260 characters unless a program declares "
-                  "long paths, which the test's own folder already nears";
-#endif
+  if (testing::LimitsWholePaths()) {
+    GTEST_SKIP() << "Windows limits a whole path to 260 characters unless a program declares "
+                    "long paths, which the test's own folder already nears";
+  }
   for (const std::size_t length : {240, 255}) {
     const TempDir dir;
     const std::string name = std::string(length - 3, 'n') + ".fb";
@@ -286,31 +282,6 @@ TEST(ExportFb, AnEarlierFileWithOtherHardLinksIsReplacedUnderItsNameOnly) {
   EXPECT_EQ(std::filesystem::hard_link_count(other), 1u);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"other.fb", "track.fb"}));
 }
-
-#ifdef _WIN32
-// Windows keeps a symbolic link as a reparse point. Making one may take a privilege or the
-// developer mode, and Wine makes none at all.
-TEST(ExportFb, ThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTheLink) {
-  const TempDir dir;
-  std::filesystem::create_directory(dir.Path() / "real");
-  const auto target = dir.Write("real/track.fb", {'o', 'l', 'd'});
-  const auto link = dir.Path() / "link.fb";
-  const auto isLink = [&] {
-    const DWORD attributes = GetFileAttributesW(link.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  };
-  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
-      !isLink()) {
-    GTEST_SKIP() << "no symbolic link can be made here";
-  }
-  ASSERT_TRUE(ExportFb(SystemFileAccess(), link, TableOf({{"1", "2", "3", "4"}})).ok());
-  EXPECT_EQ(ReadText(target), "001.0 002.0 003.0 004.0 \r\n");
-  EXPECT_TRUE(isLink());
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.fb", "real"}));
-  EXPECT_EQ(dir.Names("real"), std::vector<std::string>{"track.fb"});
-}
-#endif
 
 }  // namespace
 }  // namespace kerbwise

@@ -42,10 +42,10 @@ class FbWorkspaceTest : public ::testing::Test {
   FbWorkspace workspace_;
 };
 
-TEST_F(FbWorkspaceTest, StartsWithZeroLengthAndAThousandEmptyRows) {
+TEST_F(FbWorkspaceTest, StartsWithZeroLengthAndTheHeaderRowAlone) {
   EXPECT_EQ(workspace_.TrackLengthMetres(), 0);
-  EXPECT_EQ(workspace_.Table().RowCount(), 1000);
-  EXPECT_EQ(Cell(999, 5), "");
+  EXPECT_EQ(workspace_.Table().RowCount(), 1);
+  EXPECT_EQ(Cell(0, 5), "Back2");
   // No block is held yet.
   EXPECT_EQ(workspace_.WriteFb(WriteObjectFile("t.3do", SampleRecordWords(1))).failure().kind,
             FailureKind::NoFbBlock);
@@ -110,6 +110,7 @@ TEST_F(FbWorkspaceTest, FailedOperationsChangeNothing) {
 TEST_F(FbWorkspaceTest, AWriteBeforeAnyReadIsRefusedAndTouchesNoFile) {
   const auto path = WriteObjectFile("track.3do", SampleRecordWords(2));
   const auto bytes = ReadBytes(path);
+  workspace_.Table().SetRowCount(2);  // an empty row of the window's grid, edited
   workspace_.Table().SetCell(1, 2, "7");
   const auto written = workspace_.WriteFb(path);
   ASSERT_FALSE(written.ok());

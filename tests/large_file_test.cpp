@@ -1,14 +1,9 @@
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#include <winioctl.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "support/byte_image.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
@@ -21,19 +16,6 @@ using testing::TempDir;
 using testing::TrackObjectFile;
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
-
-// Lets the gap before the block take no room on the disk. Files on the file systems of Linux
-// are sparse by nature; NTFS makes them so only when asked.
-void MakeSparse([[maybe_unused]] const std::filesystem::path& path) {
-#ifdef _WIN32
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD unused = 0;
-  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
-  CloseHandle(file);
-#endif
-}
 
 void PutAt(const std::filesystem::path& path, std::uint64_t offset,
            const std::vector<std::uint8_t>& bytes) {
@@ -58,7 +40,7 @@ std::vector<std::uint8_t> GetAt(const std::filesystem::path& path, std::uint64_t
 TEST(LargeFile, AnFbBlockPastFourGiBIsReadAndWrittenInPlace) {
   const TempDir dir;
   const auto path = dir.Write("large.3do", TrackObjectFile().bytes);
-  MakeSparse(path);
+  ASSERT_TRUE(testing::MakeSparse(path));  // the gap before the block takes no room
   constexpr std::uint64_t kMarker = kFourGiB + 64;
   const std::vector<std::int32_t> stored{19685, 2 * 19685, 3 * 19685, 4 * 19685};
   PutAt(path, kMarker, ByteImage{}.FbBlock(stored).Fill(4).bytes);

@@ -5,7 +5,7 @@
 
 #include "filesystem/file_access.h"
 #include "support/io_error.h"
-#include "support/null_device.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace kerbwise {

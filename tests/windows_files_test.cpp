@@ -332,5 +332,28 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongPathTest,
                                            LongPathCase{"OverAThousand", 1000}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Windows keeps a symbolic link as a reparse point. Making one may take a privilege or the
+// developer mode, and Wine makes none at all.
+TEST(ExportFb, ThroughASymbolicLinkWritesTheFileItLeadsToAndKeepsTheLink) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "real");
+  const auto target = dir.Write("real/track.fb", {'o', 'l', 'd'});
+  const auto link = dir.Path() / "link.fb";
+  const auto isLink = [&] {
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  };
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      !isLink()) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  ASSERT_TRUE(ExportFb(SystemFileAccess(), link, TableOf(1)).ok());
+  EXPECT_EQ(testing::ReadText(target), "012.0 013.0 014.0 015.0 \r\n");
+  EXPECT_TRUE(isLink());
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.fb", "real"}));
+  EXPECT_EQ(dir.Names("real"), std::vector<std::string>{"track.fb"});
+}
+
 }  // namespace
 }  // namespace kerbwise

@@ -13,6 +13,7 @@
 #include "support/faulty_file_access.h"
 #include "support/held_block.h"
 #include "support/interrupted_write.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
@@ -144,9 +145,9 @@ Layout CutShortIn(const TempDir& dir, std::size_t keptBytes) {
 }
 
 TEST(JournalName, TheLongestFileNameHasAJournalThatCompletesItsWrite) {
-#ifdef _WIN32
-  GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
-#endif
+  if (testing::LimitsWholePaths()) {
+    GTEST_SKIP() << "a path this long passes the length Windows' file calls take without a prefix";
+  }
   const TempDir dir;
   const auto file = dir.Write(std::string(251, 'x') + ".3do", kOld);
   CutShortWrite(file, NewWords(), 4);
@@ -195,7 +196,7 @@ TEST_P(JournalMismatchTest, LeavesTheJournalAndTheFileAndSaysSo) {
   if (journalIsAFile) {
     EXPECT_EQ(ReadBytes(layout.journal), journal);
   }
-  EXPECT_EQ(workspace.Table().RowCount(), FbWorkspace::kInitialRowCount);
+  EXPECT_EQ(workspace.Table().RowCount(), kFirstRecordRow);  // the header row alone, as before
   // No block is held.
   EXPECT_EQ(workspace.WriteFb(layout.file).failure().kind, FailureKind::NoFbBlock);
 }

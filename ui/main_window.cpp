@@ -21,6 +21,7 @@ namespace {
 constexpr int kClientWidth = 8505;  // twips
 constexpr int kClientHeight = 6300;
 constexpr int kColumnWidth = 1000;
+constexpr int kEmptyGridRows = 1000;  // before the first read
 
 QFont WindowFont() {
   QFont font("MS Sans Serif");
@@ -60,7 +61,7 @@ QPoint CentredPlace(const QRect& screen, QSize outer) {
 
 MainWindow::MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
                        ProgressDialog* progress)
-    : workspace_(files) {
+    : workspace_(files, kEmptyGridRows) {
   InstallAccessibility();
   if (progress == nullptr) {
     ownProgress_ = std::make_unique<QtProgressDialog>();

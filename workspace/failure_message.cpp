@@ -289,6 +289,10 @@ std::string FailureMessage(const Failure& failure) {
              "file of yours.\n\nNothing was written and nothing was changed. If the link leads "
              "where you mean, choose the file it leads to by its own name; otherwise choose "
              "another place, then export again.";
+    case FailureKind::NoSuchRecord:
+      return "The file " + file + " holds " + std::to_string(failure.count) +
+             " records, so it has no record " + std::to_string(failure.row) +
+             ".\n\nNothing was written and the file was not changed.";
   }
   return "The operation on " + file + " failed.";
 }

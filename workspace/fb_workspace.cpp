@@ -87,14 +87,12 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
   const int records = block.value().place.FbWordCount / kWordsPerRecord;
   // A table of its own, rather than the old one grown: no rows moved, no memory touched twice.
   FbTable table(kFirstRecordRow + records);
-  const auto metresPerRecord =
-      static_cast<std::int32_t>(DivideRoundHalfToEven(TrackLengthMetres_, records));
-  std::int64_t start = 0;
   for (int k = 0; k < records; ++k) {
     const int row = kFirstRecordRow + k;
     table.SetCell(row, kRecordNumberColumn, IntegerText(k + 1));  // records count from 1
-    table.SetCell(row, kStartColumn, NumberText(static_cast<double>(start)));
-    start += metresPerRecord;
+    table.SetCell(
+        row, kStartColumn,
+        NumberText(static_cast<double>(RecordStartMetres(TrackLengthMetres_, records, k))));
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const std::int32_t word =
           block.value().words[k * kWordsPerRecord + kRecordWordOfValue[value]];
@@ -155,6 +153,10 @@ Result<WriteRisks> FbWorkspace::WriteFb(const std::filesystem::path& path, ScanP
     unfinishedWrite_ = !written.ok() && written.failure().kind == FailureKind::CannotWrite;
   }
   return written;
+}
+
+std::int64_t RecordStartMetres(std::int32_t trackLengthMetres, int recordCount, int index) {
+  return DivideRoundHalfToEven(trackLengthMetres, recordCount) * index;
 }
 
 }  // namespace kerbwise

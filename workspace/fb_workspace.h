@@ -28,12 +28,9 @@ struct FbRead {
 // changes nothing.
 class FbWorkspace {
  public:
-  // The rows of the table before any read: the window's empty grid.
-  static constexpr int kInitialRowCount = 1000;
-
-  // `rowCount` is the table's rows before the first read; a program without a grid has no use
-  // for empty ones.
-  explicit FbWorkspace(FileAccess& files = SystemFileAccess(), int rowCount = kInitialRowCount);
+  // `rowCount` is the table's rows before the first read: the header row alone, unless a grid
+  // shows empty rows until then.
+  explicit FbWorkspace(FileAccess& files = SystemFileAccess(), int rowCount = kFirstRecordRow);
 
   Status LoadTrackLength(const std::filesystem::path& path);
 
@@ -68,6 +65,9 @@ class FbWorkspace {
                              FbWriteMode mode = FbWriteMode::Write);
 
   FbTable& Table() { return table_; }
+  // The record area as the last read found it, in the block's order of words (see
+  // kRecordWordOfValue); empty before any read.
+  const std::vector<std::int32_t>& ReadWords() const { return readWords_; }
   const FbTable& Table() const { return table_; }
   std::int32_t TrackLengthMetres() const { return TrackLengthMetres_; }
   // Where the block read or written last lies; nothing before any read.
@@ -93,5 +93,9 @@ class FbWorkspace {
   std::filesystem::path heldPath_;
   std::optional<LockedFile> held_;
 };
+
+// Where the record `index` (from 0) of `recordCount` starts along a track of that length, in
+// whole metres: the length divided by the record count, rounded half to even, `index` times.
+std::int64_t RecordStartMetres(std::int32_t trackLengthMetres, int recordCount, int index);
 
 }  // namespace kerbwise

@@ -4,14 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#ifndef _WIN32
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 #include <string>
 #include <vector>
 
+#include "cli/platform_texts.h"
 #include "cli/run_program.h"
 #include "support/byte_image.h"
 #include "support/interrupted_write.h"
@@ -24,6 +20,8 @@ namespace kerbwise {
 namespace {
 
 using testing::ByteImage;
+using testing::ErrorText;
+using testing::kMissingFolder;
 using testing::ProgramRun;
 using testing::ReadBytes;
 using testing::ReadText;
@@ -53,18 +51,6 @@ constexpr std::string_view kFbText =
     "010.0 030.0 020.0 -041.0 \r\n"
     "011.0 031.0 021.0 -042.0 \r\n"
     "012.0 032.0 022.0 -043.0 \r\n";
-
-// A message on standard error as the system ends its lines: standard output carries tables and
-// FB text byte for byte, standard error text for people, which Windows ends with "\r\n".
-std::string ErrorText(std::string_view text) {
-#ifdef _WIN32
-  std::string lines;
-  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return lines;
-#else
-  return std::string(text);
-#endif
-}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -292,31 +278,6 @@ TEST_F(CliTest, DryRunRefusesAFileTheWriteCannotOpen) {
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
 
-#ifndef _WIN32
-// A link planted in a shared folder by a user the system knows no name for is refused, naming
-// the user by number. The program, linked statically, must not try the system's lookup modules
-// for that name: its C library would crash loading them.
-TEST_F(CliTest, ALinkOfAUserWithoutANameIsRefusedNamingTheNumber) {
-  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
-  uid_t unnamed = 4242;
-  while (getpwuid(unnamed) != nullptr) ++unnamed;
-  const auto shared = At("shared");
-  std::filesystem::create_directory(shared);
-  ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  ASSERT_EQ(chown(shared.c_str(), 65534, 65534),
-            0);  // nobody's, so that root's link is not the owner's
-  std::filesystem::create_symlink(At("target.fb"), shared / "out.fb");
-  ASSERT_EQ(lchown((shared / "out.fb").c_str(), unnamed, unnamed), 0);
-
-  const ProgramRun run = Run({"export", "t.3do", "shared/out.fb"});
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("belongs to the user " + std::to_string(unnamed) + ","), std::string::npos)
-      << run.err;
-  EXPECT_FALSE(std::filesystem::exists(At("target.fb")));
-}
-#endif
-
 struct SetCase {
   std::vector<std::string> changes;
   std::vector<std::pair<int, double>> words;  // index in the record area, new metres
@@ -457,14 +418,6 @@ std::string TableMessage(const std::string& table, const std::string& place,
          ".\n\nNothing was written and the file \"t.3do\" was not changed. Correct the table, "
          "then write again.";
 }
-
-// The folder that a save into "none/out.fb" misses: POSIX systems name it from the root, Windows
-// as the path gives it.
-#ifdef _WIN32
-constexpr const char* kMissingFolder = "none";
-#else
-constexpr const char* kMissingFolder = "{dir}/none";
-#endif
 
 const std::string kNoTable = "the table is empty, but the file holds 3 records";
 

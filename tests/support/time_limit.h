@@ -9,12 +9,6 @@ namespace kerbwise::testing {
 // that the system ends after `seconds`, so that a body that never returns, or crashes, fails
 // the test that started it instead of holding up or ending every test after it. Windows has no
 // such child; there it runs in place.
-#ifdef _WIN32
-inline std::string WithinSeconds(unsigned /*seconds*/, const std::function<std::string()>& body) {
-  return body();
-}
-#else
 std::string WithinSeconds(unsigned seconds, const std::function<std::string()>& body);
-#endif
 
 }  // namespace kerbwise::testing

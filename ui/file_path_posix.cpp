@@ -4,12 +4,9 @@
 
 namespace kerbwise {
 
+// The bytes of the name in the encoding of the system's file names.
 std::filesystem::path ToPath(const QString& path) {
-#ifdef _WIN32
-  return {path.toStdWString()};
-#else
   return {QFile::encodeName(path).toStdString()};
-#endif
 }
 
 }  // namespace kerbwise

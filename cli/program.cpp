@@ -1,22 +1,16 @@
 // kerbwise-cli: the FB values of track files from scripts and spreadsheets, with the window's
 // checks and the window's words.
+#include "cli/program.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cwchar>
 #include <iostream>
 #include <string>
 #include <vector>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
-#ifdef KERBWISE_CLI_STATIC
-#include <nss.h>
-#endif
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "workspace/companion_message.h"
 #include "workspace/crash_report.h"
 
 namespace kerbwise {
@@ -24,19 +18,10 @@ namespace {
 
 constexpr const char* kTrackHelp = "the track file (.trk) whose length gives the records' starts";
 
-// The path an argument names. On Windows the arguments are UTF-8, made so from the system's
-// UTF-16 (see wmain); elsewhere they are the bytes the system gave.
-std::filesystem::path PathOf(const std::string& argument) {
-#ifdef _WIN32
-  return std::u8string(argument.begin(), argument.end());
-#else
-  return argument;
-#endif
-}
-
+// The path an option names, when it is given.
 std::optional<std::filesystem::path> PathOf(const std::optional<std::string>& argument) {
   if (!argument) return std::nullopt;
-  return PathOf(*argument);
+  return PathOfArgument(*argument);
 }
 
 int Run(int argc, char** argv) {
@@ -98,31 +83,24 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& asked) {
     return app.exit(asked, std::cout, std::cerr);
   } catch (const CLI::ParseError& error) {
-    SayMessage(std::string(error.what()) + "\nRun 'kerbwise-cli --help' for the commands.");
+    SayMessage(std::string(error.what()) + "\n" + RunHelpHint());
     return kUsageError;
   }
 
-  if (length->parsed()) return LengthCommand(PathOf(track));
-  if (show->parsed()) return ShowCommand(PathOf(object), PathOf(withTrack), format);
-  if (exportCommand->parsed()) return ExportCommand(PathOf(object), PathOf(other));
+  if (length->parsed()) return LengthCommand(PathOfArgument(track));
+  if (show->parsed()) return ShowCommand(PathOfArgument(object), PathOf(withTrack), format);
+  if (exportCommand->parsed()) return ExportCommand(PathOfArgument(object), PathOfArgument(other));
   if (write->parsed()) {
-    return WriteCommand(PathOf(object), PathOf(other), PathOf(withTrack), dryRun);
+    return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack), dryRun);
   }
-  return SetCommand(PathOf(object), changes, dryRun);
+  return SetCommand(PathOfArgument(object), changes, dryRun);
 }
 
-int Main(int argc, char** argv) {
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
   ReportCrashes("kerbwise-cli", CrashNotice::StandardError);
-#ifdef _WIN32
-  // The table and the FB text go through unchanged, carriage returns and all.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-#ifdef KERBWISE_CLI_STATIC
-  // Linked statically, the C library cannot load the system's modules for looking up users (it
-  // crashes in the attempt), so a name comes from /etc/passwd or a user is named by number.
-  __nss_configure_lookup("passwd", "files");
-#endif
+  PrepareProcess();
   try {
     return Run(argc, argv);
   } catch (const std::exception& error) {
@@ -136,26 +114,4 @@ int Main(int argc, char** argv) {
   return kRefused;
 }
 
-}  // namespace
 }  // namespace kerbwise
-
-#ifdef _WIN32
-// Windows gives the arguments in UTF-16; the narrow ones would be in the system's code page,
-// which cannot name every file, so they are taken wide and made UTF-8.
-int wmain(int argc, wchar_t** wideArgv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const int length = static_cast<int>(std::wcslen(wideArgv[i]));
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], length, nullptr, 0, nullptr, nullptr);
-    std::string& argument = arguments.emplace_back(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], length, argument.data(), size, nullptr, nullptr);
-  }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return kerbwise::Main(argc, argv.data());
-}
-#else
-int main(int argc, char** argv) { return kerbwise::Main(argc, argv); }
-#endif

@@ -1,0 +1,81 @@
+// The file of values that `write` takes, read through the file-system port with a fault put in
+// its way at each of its calls.
+#include "cli/values_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/faulty_file_access.h"
+#include "support/temp_dir.h"
+
+namespace kerbwise {
+namespace {
+
+using testing::CallKind;
+using testing::Fault;
+using testing::FaultEffect;
+using testing::FaultyFileAccess;
+using testing::TempDir;
+
+// More than one chunk of the read, so that a fault can strike after a whole chunk came in.
+std::string LongTable() {
+  std::string text;
+  for (int record = 1; text.size() <= 70000; ++record) {
+    text += std::to_string(record) + "\t10\t30\t20\t-41\r\n";
+  }
+  return text;
+}
+
+struct ValuesFileCase {
+  const char* name;
+  Fault fault;
+  std::optional<FailureKind> refused;  // nothing when the whole text is read
+};
+
+class ValuesFileFault : public ::testing::TestWithParam<ValuesFileCase> {};
+
+TEST_P(ValuesFileFault, GivesTheWholeTextOrTheFailureWithTheSystemsReason) {
+  const ValuesFileCase& c = GetParam();
+  const TempDir dir;
+  const std::string text = LongTable();
+  const auto path = dir.Write("values.tsv", {text.begin(), text.end()});
+  FaultyFileAccess files;
+  files.Arm(c.fault);
+
+  const Result<std::string> read = ReadValuesFile(files, path);
+
+  if (c.fault.call > 0) {
+    EXPECT_TRUE(files.Hit().has_value()) << "the fault missed its call";
+  }
+  if (!c.refused) {
+    ASSERT_TRUE(read.ok()) << read.failure().error.message();
+    EXPECT_EQ(read.value(), text);
+    return;
+  }
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().kind, *c.refused);
+  EXPECT_EQ(read.failure().path, path);
+  EXPECT_EQ(read.failure().error, std::make_error_code(c.fault.error));
+}
+
+// The calls, counted from 1: the open, then the read of the first chunk, then of the second.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ValuesFileFault,
+    ::testing::Values(ValuesFileCase{"NoFault", {}, std::nullopt},
+                      ValuesFileCase{"OpenRefused",
+                                     {.call = 1, .error = std::errc::permission_denied},
+                                     FailureKind::CannotOpen},
+                      ValuesFileCase{"FirstReadFails", {.call = 2}, FailureKind::CannotRead},
+                      ValuesFileCase{"ReadAfterAWholeChunkFails",
+                                     {.call = 3, .error = std::errc::no_such_device},
+                                     FailureKind::CannotRead},
+                      ValuesFileCase{"ShortReadIsReadOn",
+                                     {.call = 2, .effect = FaultEffect::ShortRead},
+                                     std::nullopt}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace kerbwise
