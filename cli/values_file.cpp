@@ -7,7 +7,8 @@
 namespace kerbwise {
 
 Result<std::string> ReadValuesFile(FileAccess& files, const std::filesystem::path& path) {
-  auto opened = files.Open(path, OpenMode::Read);
+  // A pipe too, as a shell's <(...) gives one.
+  auto opened = files.Open(path, OpenMode::ReadFrom);
   if (!opened.ok()) {
     return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
   }

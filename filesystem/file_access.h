@@ -22,6 +22,8 @@ enum class OpenMode {
                   // the system gives a new file
   CreatePrivate,  // as CreateNew, but only its owner may use it, until SetPermissions
   WriteInto,      // an existing file of any kind but a folder, for writing, never cut short
+  ReadFrom,       // an existing file of any kind but a folder, for reading, as a file of values: a
+                  // named pipe waits for its writer
 };
 
 enum class PathKind {
@@ -96,7 +98,8 @@ class OpenFile {
   // a file open for writing. Closing the file lets go of it.
   virtual IoStatus Lock(FileLock lock) = 0;
   // Reads up to bytes.size() bytes at offset; gives how many were read (fewer only at the end
-  // of the file).
+  // of the file). A named pipe or a device, which takes no position, gives the bytes that come
+  // next, whatever the offset; 0 once its writer is gone.
   virtual IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
   // Writes up to bytes.size() bytes at offset; gives how many were written.
   virtual IoResult<std::size_t> WriteAt(std::uint64_t offset,

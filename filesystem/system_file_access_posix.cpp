@@ -232,8 +232,10 @@ class PosixFile final : public OpenFile {
   }
 
   IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    return Retried(
+    const IoResult<std::size_t> read = Retried(
         [&] { return pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+    if (read.ok() || read.failure() != std::errc::invalid_seek) return read;
+    return Retried([&] { return ::read(descriptor_, bytes.data(), bytes.size()); });
   }
 
   IoResult<std::size_t> WriteAt(std::uint64_t offset,
@@ -320,6 +322,9 @@ int OpenFlags(OpenMode mode) {
       return common | O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::WriteInto:
       return common | O_WRONLY;
+    case OpenMode::ReadFrom:
+      // A file of values read from a named pipe waits for its writer, as any reader does.
+      return (common & ~O_NONBLOCK) | O_RDONLY;
   }
   return common | O_RDONLY;
 }
@@ -376,7 +381,8 @@ class PosixFileAccess final : public FileAccess {
     }
     auto opened =
         std::make_unique<PosixFile>(descriptor, static_cast<std::uint64_t>(status.st_size));
-    if (mode != OpenMode::WriteInto && !S_ISREG(status.st_mode)) {
+    const bool anyKind = mode == OpenMode::WriteInto || mode == OpenMode::ReadFrom;
+    if (anyKind ? S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) {
       return make_error_code(FileAccessError::NotRegularFile);
     }
     if (!IgnoresNonBlocking(status)) {

@@ -148,6 +148,7 @@ class WindowsFile final : public OpenFile {
 DWORD Access(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
+    case OpenMode::ReadFrom:
       return GENERIC_READ;
     case OpenMode::ReadWrite:
       return GENERIC_READ | GENERIC_WRITE;
@@ -164,7 +165,9 @@ DWORD Access(OpenMode mode) {
 // it is unchanged and the write over it. A program that already has the file open for writing
 // makes the open fail with a sharing violation. Devices are shared by nature.
 DWORD Sharing(OpenMode mode) {
-  if (mode == OpenMode::WriteInto) return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (mode == OpenMode::WriteInto || mode == OpenMode::ReadFrom) {
+    return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
   return FILE_SHARE_READ;
 }
 
@@ -238,7 +241,7 @@ class WindowsFileAccess final : public FileAccess {
       return SystemError(error);
     }
     auto opened = std::make_unique<WindowsFile>(handle);
-    if (mode != OpenMode::WriteInto && !opened->OnDisk()) {
+    if (mode != OpenMode::WriteInto && mode != OpenMode::ReadFrom && !opened->OnDisk()) {
       return make_error_code(FileAccessError::NotRegularFile);
     }
     return std::unique_ptr<OpenFile>(std::move(opened));

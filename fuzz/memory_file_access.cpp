@@ -63,8 +63,8 @@ IoResult<std::unique_ptr<OpenFile>> MemoryFileAccess::Open(const std::filesystem
     found = files.emplace(path, std::vector<std::uint8_t>{}).first;
   }
   if (found == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
-  return std::unique_ptr<OpenFile>(
-      std::make_unique<MemoryFile>(found->second, mode != OpenMode::Read));
+  return std::unique_ptr<OpenFile>(std::make_unique<MemoryFile>(
+      found->second, mode != OpenMode::Read && mode != OpenMode::ReadFrom));
 }
 
 Result<std::filesystem::path, LinkFailure> MemoryFileAccess::ResolveLink(
