@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "ui/accessibility.h"
 #include "ui/main_window.h"
 #include "ui/program_name.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
+#include "ui/qt_progress_dialog.h"
 #include "workspace/crash_report.h"
+#include "workspace/fb_workspace.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -76,9 +79,13 @@ int main(int argc, char** argv) {
   if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
   QApplication::setApplicationName(kerbwise::ProgramName());
   QApplication::setDesktopFileName(QStringLiteral(KERBWISE_APP_ID));
+  kerbwise::InstallAccessibility();
+  // Made before the window, so that all it refers to outlives it.
+  kerbwise::FbWorkspace workspace;
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;
-  kerbwise::MainWindow window(dialog, messages);
+  kerbwise::QtProgressDialog progress;
+  kerbwise::MainWindow window(workspace, dialog, messages, progress);
   messages.ShowOver(window);
   window.show();
   return QApplication::exec();

@@ -202,17 +202,18 @@ void StartUpTest::labelsShowTheirFirstCaptions() {
 void StartUpTest::gridIsHeadedWithTheHeaderOfBack2Current() {
   WindowDriver driver;
   Grid& grid = driver.Grid1();
+  const Twips twips = Twips::Of(grid);
   QCOMPARE(grid.Rows(), 1000);
   const QStringList headers{"Rec#", "Start", "Forward1", "Back1", "Forward2", "Back2"};
   for (int column = 0; column < 6; ++column) {
     QCOMPARE(driver.Cell(0, column), headers[column]);
-    QCOMPARE(grid.ColWidth(column), 1000);
+    QCOMPARE(grid.CellRect(0, column).width(), twips.ToPixelsX(1000));
     QCOMPARE(driver.Cell(1, column), QString());
     QCOMPARE(driver.Cell(999, column), QString());
   }
   QCOMPARE(grid.Row(), 0);
   QCOMPARE(grid.Col(), 5);
-  QVERIFY(grid.RowHeight(1) >= 240);
+  QVERIFY(grid.CellRect(1, 0).height() >= twips.ToPixelsY(240));
 }
 
 void StartUpTest::gridHasTheFocusAndTabSkipsDisabledButtons() {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "support/byte_image.h"
+#include "ui/accessibility.h"
 #include "ui/cell_editor.h"
 #include "ui/grid.h"
 
@@ -28,10 +29,13 @@ std::vector<Record> Records(int count) {
   return records;
 }
 
+WindowDriver::Accessibility::Accessibility() { InstallAccessibility(); }
+
 WindowDriver::WindowDriver() : WindowDriver(SystemFileAccess()) {}
 
 WindowDriver::WindowDriver(FileAccess& files, ProgressDialog* progress)
-    : window_(dialog_, messages_, files, progress != nullptr ? progress : &progress_) {
+    : workspace_(files),
+      window_(workspace_, dialog_, messages_, progress != nullptr ? *progress : progress_, files) {
   window_.show();
   if (!QTest::qWaitForWindowExposed(&window_)) qFatal("the window was not shown");
   // Without a window manager (a bare X server) the window system makes no window active, and

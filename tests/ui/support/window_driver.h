@@ -33,7 +33,8 @@ struct Record {
 // Records 1 to count with values that tell them apart.
 std::vector<Record> Records(int count);
 
-// The real main window, shown, with a scripted file dialog, a message box that records, a
+// The real main window, shown, as the program makes it (accessibility installed first, the
+// workspace before the window), with a scripted file dialog, a message box that records, a
 // scripted progress dialog unless it is given another, and a folder for fixture files; driven
 // by real clicks and keys.
 class WindowDriver {
@@ -42,6 +43,7 @@ class WindowDriver {
   explicit WindowDriver(FileAccess& files, ProgressDialog* progress = nullptr);
 
   MainWindow& Window() { return window_; }
+  FbWorkspace& Workspace() { return workspace_; }
   ScriptedFileDialog& Dialog() { return dialog_; }
   RecordingMessageDialog& Messages() { return messages_; }
   ScriptedProgressDialog& Progress() { return progress_; }
@@ -78,10 +80,16 @@ class WindowDriver {
   QStringList State() const;
 
  private:
+  struct Accessibility {
+    Accessibility();
+  };
+
+  Accessibility accessibility_;
   TempDir dir_;
   ScriptedFileDialog dialog_;
   RecordingMessageDialog messages_;
   ScriptedProgressDialog progress_;
+  FbWorkspace workspace_;
   MainWindow window_;
 };
 
