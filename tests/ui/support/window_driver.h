@@ -10,6 +10,7 @@
 #include "support/scripted_file_dialog.h"
 #include "support/scripted_progress_dialog.h"
 #include "support/temp_dir.h"
+#include "support/track_files.h"
 #include "ui/main_window.h"
 
 class QAbstractButton;
@@ -21,17 +22,6 @@ class Grid;
 }  // namespace kerbwise
 
 namespace kerbwise::testing {
-
-// One FB record in metres, in the order the grid shows them.
-struct Record {
-  std::int32_t forward1;
-  std::int32_t back1;
-  std::int32_t forward2;
-  std::int32_t back2;
-};
-
-// Records 1 to count with values that tell them apart.
-std::vector<Record> Records(int count);
 
 // The real main window, shown, as the program makes it (accessibility installed first, the
 // workspace before the window), with a scripted file dialog, a message box that records, a
