@@ -103,28 +103,30 @@ class CommandPathsTest : public QObject {
 };
 
 void CommandPathsTest::trackLength_data() {
-  QTest::addColumn<File>("file");
+  QTest::addColumn<int>("fileCase");
   QTest::addColumn<QStringList>("shown");
   const QString dialog = "open dialog: TRK|*.trk|";
   QTest::newRow("a track of 250 metres")
-      << File::Good
+      << int(File::Good)
       << QStringList{dialog} + Work() +
              QStringList{"Label1:  250 Meters", "Command1 enabled", "caption: Kerbwise chosen.trk",
                          Proposing("chosen.fb")};
   QTest::newRow("a file of the wrong kind")
-      << File::WrongKind
+      << int(File::WrongKind)
       << QStringList{dialog} + Work() +
              QStringList{"box Invalid File Format (no icon): This is not a .trk file!",
                          Proposing("chosen.fb")};
-  QTest::newRow("a missing file") << File::Missing
+  QTest::newRow("a missing file") << int(File::Missing)
                                   << QStringList{dialog} + Work() +
                                          QStringList{QString("box Kerbwise (warning): ") + kFailure,
                                                      Proposing("chosen.fb")};
-  QTest::newRow("the dialog dismissed") << File::Dismissed << QStringList{dialog, Proposing(".fb")};
+  QTest::newRow("the dialog dismissed")
+      << int(File::Dismissed) << QStringList{dialog, Proposing(".fb")};
 }
 
 void CommandPathsTest::trackLength() {
-  QFETCH(File, file);
+  QFETCH(int, fileCase);
+  const auto file = static_cast<File>(fileCase);
   QFETCH(QStringList, shown);
   Fixture fixture;
   const auto path = fixture.Dir().Path() / "chosen.trk";
@@ -144,10 +146,10 @@ void CommandPathsTest::trackLength() {
 }
 
 void CommandPathsTest::read_data() {
-  QTest::addColumn<File>("file");
+  QTest::addColumn<int>("fileCase");
   QTest::addColumn<QStringList>("shown");
   const QString dialog = "open dialog: 3DO|*.3do|";
-  QTest::newRow("ten records") << File::Good
+  QTest::newRow("ten records") << int(File::Good)
                                << QStringList{dialog} + Reading("chosen.3do") +
                                       QStringList{
                                           "Label2:  10 FB Records",
@@ -159,28 +161,29 @@ void CommandPathsTest::read_data() {
                                           "caption: Kerbwise track1.trk track1.3do chosen.3do",
                                           Proposing("chosen.fb")};
   QTest::newRow("a file of the wrong kind")
-      << File::WrongKind
+      << int(File::WrongKind)
       << QStringList{dialog} + Reading("chosen.3do") +
              QStringList{"box Invalid File Format (no icon): This is not a Track .3do file!",
                          Proposing("chosen.fb")};
   QTest::newRow("a file with no FB block")
-      << File::NoBlock
+      << int(File::NoBlock)
       << QStringList{dialog} + Reading("chosen.3do") +
              QStringList{QString("box Kerbwise (warning): ") + kFailure, Proposing("chosen.fb")};
-  QTest::newRow("a missing file") << File::Missing
+  QTest::newRow("a missing file") << int(File::Missing)
                                   << QStringList{dialog} + Reading("chosen.3do") +
                                          QStringList{QString("box Kerbwise (warning): ") + kFailure,
                                                      Proposing("chosen.fb")};
   // Stopped, the read says nothing; the file is still the one chosen last.
   QTest::newRow("stopped from its progress")
-      << File::Long
+      << int(File::Long)
       << QStringList{dialog} + Reading("chosen.3do") + QStringList{Proposing("chosen.fb")};
   QTest::newRow("the dialog dismissed")
-      << File::Dismissed << QStringList{dialog, Proposing("track1.fb")};
+      << int(File::Dismissed) << QStringList{dialog, Proposing("track1.fb")};
 }
 
 void CommandPathsTest::read() {
-  QFETCH(File, file);
+  QFETCH(int, fileCase);
+  const auto file = static_cast<File>(fileCase);
   QFETCH(QStringList, shown);
   Fixture fixture;
   fixture.LoadAndRead();
@@ -233,29 +236,30 @@ enum class WriteCase { ToTheFileRead, AfterATrackLength, ToAChangedFile, Stopped
 }  // namespace
 
 void CommandPathsTest::write_data() {
-  QTest::addColumn<WriteCase>("writing");
+  QTest::addColumn<int>("writeCase");
   QTest::addColumn<QStringList>("shown");
   QTest::newRow("to the file read")
-      << WriteCase::ToTheFileRead
+      << int(WriteCase::ToTheFileRead)
       << Writing("track1.3do") + QStringList{"edit marks cleared", "current cell: 3, 5",
                                              "Done! shown", Proposing("track1.fb")};
   // The write goes to the file chosen last, whatever its kind.
   QTest::newRow("after a track length")
-      << WriteCase::AfterATrackLength
+      << int(WriteCase::AfterATrackLength)
       << Writing("next.trk") +
              QStringList{"box Invalid File Format (no icon): This is not a Track .3do file!",
                          Proposing("next.fb")};
   QTest::newRow("to a file changed since the read")
-      << WriteCase::ToAChangedFile
+      << int(WriteCase::ToAChangedFile)
       << Writing("track1.3do") +
              QStringList{QString("box Kerbwise (warning): ") + kFailure, Proposing("track1.fb")};
   // A long file, whose scan reports more than once.
   QTest::newRow("stopped from its progress")
-      << WriteCase::Stopped << Writing("long.3do") + QStringList{Proposing("long.fb")};
+      << int(WriteCase::Stopped) << Writing("long.3do") + QStringList{Proposing("long.fb")};
 }
 
 void CommandPathsTest::write() {
-  QFETCH(WriteCase, writing);
+  QFETCH(int, writeCase);
+  const auto writing = static_cast<WriteCase>(writeCase);
   QFETCH(QStringList, shown);
   Fixture fixture;
   auto path = fixture.LoadAndRead();
@@ -322,23 +326,24 @@ void CommandPathsTest::writeThatWentWithoutSaysSoAfterDone() {
 }
 
 void CommandPathsTest::exportFbValues_data() {
-  QTest::addColumn<File>("file");
+  QTest::addColumn<int>("fileCase");
   QTest::addColumn<QStringList>("shown");
   const QString dialog = "save dialog: FB|*.fb| track1.fb";
-  QTest::newRow("to a new file") << File::Good
+  QTest::newRow("to a new file") << int(File::Good)
                                  << QStringList{dialog} + Work() +
                                         QStringList{"current cell: 3, 5", Proposing("out.fb")};
   // The file chosen is the one chosen last, though it could not be made.
   QTest::newRow("into a missing folder")
-      << File::Missing
+      << int(File::Missing)
       << QStringList{dialog} + Work() +
              QStringList{QString("box Kerbwise (warning): ") + kFailure, Proposing("out.fb")};
   QTest::newRow("the dialog dismissed")
-      << File::Dismissed << QStringList{dialog, Proposing("track1.fb")};
+      << int(File::Dismissed) << QStringList{dialog, Proposing("track1.fb")};
 }
 
 void CommandPathsTest::exportFbValues() {
-  QFETCH(File, file);
+  QFETCH(int, fileCase);
+  const auto file = static_cast<File>(fileCase);
   QFETCH(QStringList, shown);
   Fixture fixture;
   fixture.LoadAndRead();
@@ -359,9 +364,6 @@ void CommandPathsTest::exportFbValues() {
 }
 
 }  // namespace kerbwise::testing
-
-Q_DECLARE_METATYPE(kerbwise::testing::File)
-Q_DECLARE_METATYPE(kerbwise::testing::WriteCase)
 
 QTEST_GUILESS_MAIN(kerbwise::testing::CommandPathsTest)
 #include "command_paths_test.moc"
