@@ -5,11 +5,14 @@
 
 #include "app/command_line.h"
 #include "app/platform.h"
+#include "ui/accessibility.h"
 #include "ui/main_window.h"
 #include "ui/program_name.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
+#include "ui/qt_progress_dialog.h"
 #include "workspace/crash_report.h"
+#include "workspace/fb_workspace.h"
 
 int main(int argc, char** argv) {
   kerbwise::ReportCrashes("kerbwise", kerbwise::CrashNotice::Window);
@@ -29,9 +32,13 @@ int main(int argc, char** argv) {
   if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
   QApplication::setApplicationName(kerbwise::ProgramName());
   QApplication::setDesktopFileName(QStringLiteral(KERBWISE_APP_ID));
+  kerbwise::InstallAccessibility();
+  // Made before the window, so that all it refers to outlives it.
+  kerbwise::FbWorkspace workspace;
   kerbwise::QtFileDialog dialog;
   kerbwise::QtMessageDialog messages;
-  kerbwise::MainWindow window(dialog, messages);
+  kerbwise::QtProgressDialog progress;
+  kerbwise::MainWindow window(workspace, dialog, messages, progress);
   messages.ShowOver(window);
   window.show();
   return QApplication::exec();

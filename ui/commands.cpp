@@ -1,16 +1,8 @@
 #include "ui/commands.h"
 
-#include <QWidget>
-
 #include "common/number_text.h"
-#include "ui/caption_label.h"
-#include "ui/file_dialog.h"
-#include "ui/grid.h"
-#include "ui/message_dialog.h"
+#include "ui/command_window.h"
 #include "ui/program_name.h"
-#include "ui/progress_dialog.h"
-#include "ui/wait_cursor.h"
-#include "ui/wrapping_button.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 
@@ -19,110 +11,104 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The work done on a file, under the wait cursor; the cursor is back before any message.
-template <typename Work>
-auto Waiting(Work work) {
-  const WaitCursor wait;
-  return work();
-}
+// The window's wait cursor, for as long as it lives.
+class Working {
+ public:
+  explicit Working(CommandWindow& window) : window_(window) { window_.BeginWork(); }
+  ~Working() { window_.EndWork(); }
+  Working(const Working&) = delete;
+  Working& operator=(const Working&) = delete;
+
+ private:
+  CommandWindow& window_;
+};
 
 }  // namespace
 
 QString ProposedExportName(const QString& title) { return title.section(u'.', 0, 0) + ".fb"; }
 
-Commands::Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog,
-                   MessageDialog& messages, ProgressDialog& progress, const WindowControls& window)
-    : workspace_(workspace),
-      files_(files),
-      dialog_(dialog),
-      messages_(messages),
-      progress_(progress),
-      window_(window) {}
+Commands::Commands(FbWorkspace& workspace, FileAccess& files, CommandWindow& window)
+    : workspace_(workspace), files_(files), window_(window) {}
+
+template <typename T>
+std::optional<T> Commands::Work(const std::function<Result<T>(ScanProgress*)>& work,
+                                const QString& progressText) {
+  const Result<T> done = [&] {
+    const Working working(window_);
+    if (progressText.isEmpty()) return work(nullptr);
+    ScanProgress& progress = window_.StartProgress(progressText);
+    Result<T> scanned = work(&progress);
+    window_.FinishProgress();
+    return scanned;
+  }();
+  if (done.ok()) return done.value();
+  // What the user stopped changed nothing, and says nothing; like any file chosen in the
+  // dialog, the file stays the one chosen last.
+  if (done.failure().kind != FailureKind::Cancelled) Report(done.failure());
+  return std::nullopt;
+}
 
 void Commands::GetTrackLength() {
   if (!ChooseToOpen("TRK|*.trk|")) return;
-  const Status loaded = Waiting([this] { return workspace_.LoadTrackLength(LastChosenPath_); });
-  if (!loaded.ok()) {
-    Report(loaded.failure());
+  if (!Work<Done>([this](ScanProgress*) { return workspace_.LoadTrackLength(LastChosenPath_); })) {
     return;
   }
-  window_.Label1->SetCaption(Text(NumberText(workspace_.TrackLengthMetres())) + " Meters");
-  window_.Command1->setEnabled(true);
-  window_.Form1->setWindowTitle(ProgramName() + " " + LastChosenTitle_);
+  window_.ShowTrackLength(Text(NumberText(workspace_.TrackLengthMetres())) + " Meters");
+  window_.EnableRead();
+  window_.SetCaption(ProgramName() + " " + LastChosenTitle_);
 }
 
 void Commands::ReadFbValues() {
   if (!ChooseToOpen("3DO|*.3do|")) return;
-  const Result<FbRead> count = Waiting([this] {
-    progress_.Start(*window_.Form1, "Reading the FB values of " + LastChosenTitle_);
-    auto read = workspace_.ReadFb(LastChosenPath_, &progress_);
-    progress_.Finish();
-    return read;
-  });
-  // A read the user stopped leaves the grid and the workspace as they were, and says nothing;
-  // like any file chosen in the dialog, the file stays the one chosen last.
-  if (!count.ok() && count.failure().kind == FailureKind::Cancelled) return;
-  if (!count.ok()) {
-    Report(count.failure());
-    return;
-  }
-  window_.Label2->SetCaption(Text(NumberText(count.value().recordCount)) + " FB Records");
-  window_.Grid1->TableChanged();
-  window_.Grid1->ClearEditMarks();
+  const std::optional<FbRead> read = Work<FbRead>(
+      [this](ScanProgress* progress) { return workspace_.ReadFb(LastChosenPath_, progress); },
+      "Reading the FB values of " + LastChosenTitle_);
+  if (!read) return;
+  window_.ShowRecordCount(Text(NumberText(read->recordCount)) + " FB Records");
+  window_.ShowTableAgain();
+  window_.ClearEditMarks();
   GoToLastValueCell();
-  window_.Command3->setEnabled(true);
-  window_.Command4->setEnabled(true);
-  window_.Label3->show();
-  window_.Label4->show();
-  window_.Label6->show();
-  window_.Form1->setWindowTitle(window_.Form1->windowTitle() + " " + LastChosenTitle_);
-  if (count.value().completedInterruptedWrite) {
-    messages_.Show(ProgramName(), Text(CompletedWriteMessage(LastChosenPath_)),
-                   MessageIcon::Warning);
+  window_.EnableWriteAndExport();
+  window_.ShowHints();
+  window_.SetCaption(window_.Caption() + " " + LastChosenTitle_);
+  if (read->completedInterruptedWrite) {
+    window_.ShowMessage(ProgramName(), Text(CompletedWriteMessage(LastChosenPath_)),
+                        MessageIcon::Warning);
   }
 }
 
 void Commands::WriteFbValues() {
   // The write first scans the file for its block, as a read does, and shows the same progress.
-  const Result<WriteRisks> written = Waiting([this] {
-    progress_.Start(*window_.Form1, "Writing the FB values to " + LastChosenTitle_);
-    auto write = workspace_.WriteFb(LastChosenPath_, &progress_);
-    progress_.Finish();
-    return write;
-  });
-  // A write the user stopped wrote nothing, and says nothing.
-  if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return;
-  if (!written.ok()) {
-    Report(written.failure());
-    return;
-  }
-  window_.Grid1->ClearEditMarks();
+  const std::optional<WriteRisks> written = Work<WriteRisks>(
+      [this](ScanProgress* progress) { return workspace_.WriteFb(LastChosenPath_, progress); },
+      "Writing the FB values to " + LastChosenTitle_);
+  if (!written) return;
+  window_.ClearEditMarks();
   GoToLastValueCell();
-  window_.Label7->show();
+  window_.ShowDone();
   // "Done!" stands, and a box after it says what the write went without.
-  const std::vector<std::string> risks = WriteRiskMessages(LastChosenPath_, written.value());
+  const std::vector<std::string> risks = WriteRiskMessages(LastChosenPath_, *written);
   if (!risks.empty()) {
     std::string text;
     for (const std::string& risk : risks) text += (text.empty() ? "" : "\n\n") + risk;
-    messages_.Show(ProgramName(), Text(text), MessageIcon::Warning);
+    window_.ShowMessage(ProgramName(), Text(text), MessageIcon::Warning);
   }
 }
 
 void Commands::ExportFbValues() {
-  const auto chosen = dialog_.ShowSave("FB|*.fb|", ProposedExportName(LastChosenTitle_));
+  const auto chosen = window_.ChooseToSave("FB|*.fb|", ProposedExportName(LastChosenTitle_));
   if (!chosen) return;
   Choose(chosen->path, chosen->title);
-  const Status exported =
-      Waiting([this] { return ExportFb(files_, LastChosenPath_, workspace_.Table()); });
-  if (!exported.ok()) {
-    Report(exported.failure());
+  if (!Work<Done>([this](ScanProgress*) {
+        return ExportFb(files_, LastChosenPath_, workspace_.Table());
+      })) {
     return;
   }
   GoToLastValueCell();
 }
 
 bool Commands::ChooseToOpen(const QString& filter) {
-  const auto chosen = dialog_.ShowOpen(filter);
+  const auto chosen = window_.ChooseToOpen(filter);
   if (chosen) Choose(chosen->path, chosen->title);
   return chosen.has_value();
 }
@@ -134,15 +120,14 @@ void Commands::Choose(const std::filesystem::path& path, const QString& title) {
 
 void Commands::Report(const Failure& failure) {
   if (IsWrongFileKind(failure)) {
-    messages_.Show("Invalid File Format", Text(FailureMessage(failure)), MessageIcon::None);
+    window_.ShowMessage("Invalid File Format", Text(FailureMessage(failure)), MessageIcon::None);
   } else {
-    messages_.Show(ProgramName(), Text(FailureMessage(failure)), MessageIcon::Warning);
+    window_.ShowMessage(ProgramName(), Text(FailureMessage(failure)), MessageIcon::Warning);
   }
 }
 
 void Commands::GoToLastValueCell() {
-  window_.Grid1->SetRow(window_.Grid1->Rows() - 1);
-  window_.Grid1->SetCol(kLastValueColumn);
+  window_.SetCurrentCell(workspace_.Table().RowCount() - 1, kLastValueColumn);
 }
 
 }  // namespace kerbwise

@@ -2,30 +2,28 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
-#include "ui/window_controls.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
 
-class FileDialog;
-class MessageDialog;
-class ProgressDialog;
+class CommandWindow;
 
 // The four commands of the main window's buttons. Each asks the file dialog for a file where
 // it needs one, calls the workspace or the export, and reports: a file of the wrong kind in
 // the "Invalid File Format" box, any other failure in a box that names the file and says what
 // to do, success in labels, the caption and the enabled buttons. A failure changes nothing in
 // the window or the workspace; a dismissed dialog ends the command with nothing changed, the
-// file chosen last included, and so does a read or a write stopped from its progress dialog,
-// with no message; a write stopped so writes nothing. The wait cursor shows while a command
-// works on a file. A successful read or write clears the grid's marks of edited cells.
+// file chosen last included, and so does a read or a write stopped from its progress, with no
+// message; a write stopped so writes nothing. The wait cursor shows while a command works on a
+// file. A successful read or write clears the grid's marks of edited cells.
 class Commands {
  public:
-  Commands(FbWorkspace& workspace, FileAccess& files, FileDialog& dialog, MessageDialog& messages,
-           ProgressDialog& progress, const WindowControls& window);
+  Commands(FbWorkspace& workspace, FileAccess& files, CommandWindow& window);
 
   void GetTrackLength();  // Command2
   void ReadFbValues();    // Command1
@@ -33,6 +31,13 @@ class Commands {
   void ExportFbValues();  // Command4
 
  private:
+  // The work of a command on the file chosen last, under the wait cursor and, where
+  // `progressText` names it, with the progress of its scan; the cursor and the progress are
+  // gone before any message. Gives nothing when the work failed: a failure is reported, but a
+  // work the user stopped from its progress ends silently.
+  template <typename T>
+  std::optional<T> Work(const std::function<Result<T>(ScanProgress*)>& work,
+                        const QString& progressText = {});
   bool ChooseToOpen(const QString& filter);
   void Choose(const std::filesystem::path& path, const QString& title);
   void Report(const Failure& failure);
@@ -40,10 +45,7 @@ class Commands {
 
   FbWorkspace& workspace_;
   FileAccess& files_;
-  FileDialog& dialog_;
-  MessageDialog& messages_;
-  ProgressDialog& progress_;
-  const WindowControls& window_;
+  CommandWindow& window_;
   std::filesystem::path LastChosenPath_;
   QString LastChosenTitle_;
 };

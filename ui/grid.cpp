@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/accessible_grid.h"
 #include "ui/cell_colours.h"
 #include "ui/grid_keys.h"
 #include "ui/twips.h"
@@ -87,10 +86,6 @@ void Grid::SetColWidth(int column, int twips) {
   UpdateScrollBars();
   viewport()->update();
 }
-
-int Grid::ColWidth(int column) const { return colWidthTwips_.at(static_cast<std::size_t>(column)); }
-
-int Grid::RowHeight(int /*row*/) const { return rowHeightTwips_; }
 
 void Grid::SetColAlignment(int column, Qt::Alignment alignment) {
   alignment_.at(static_cast<std::size_t>(column)) = alignment;
@@ -270,9 +265,12 @@ void Grid::NotifyFocusedCell() {
 
 void Grid::NotifyCell(int row, int column, QAccessible::Event event) {
   if (!QAccessible::isActive()) return;
-  auto* table = dynamic_cast<AccessibleGrid*>(QAccessible::queryAccessibleInterface(this));
-  if (table == nullptr) return;
-  QAccessibleEvent notice(table->Cell(row, column), event);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+  if (table == nullptr || table->tableInterface() == nullptr) return;
+  // The grid's accessible children are its cells, row by row, the header row first.
+  QAccessibleInterface* cell = table->child(row * kFbColumnCount + column);
+  if (cell == nullptr) return;
+  QAccessibleEvent notice(cell, event);
   QAccessible::updateAccessibility(&notice);
 }
 

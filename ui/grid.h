@@ -48,8 +48,6 @@ class Grid final : public QAbstractScrollArea {
   void TableChanged();
 
   void SetColWidth(int column, int twips);
-  int ColWidth(int column) const;
-  int RowHeight(int row) const;
   void SetColAlignment(int column, Qt::Alignment alignment);  // the cells that are not fixed
   void SetFixedAlignment(int column, Qt::Alignment alignment);
   // How the cell's text is aligned across it.

@@ -1,17 +1,18 @@
 #include "ui/main_window.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QScopedValueRollback>
 #include <QScreen>
 
-#include "ui/accessibility.h"
 #include "ui/caption_label.h"
 #include "ui/cell_editor.h"
-#include "ui/commands.h"
+#include "ui/file_dialog.h"
 #include "ui/grid.h"
+#include "ui/message_dialog.h"
 #include "ui/program_name.h"
-#include "ui/qt_progress_dialog.h"
+#include "ui/progress_dialog.h"
 #include "ui/twips.h"
 #include "ui/wrapping_button.h"
 
@@ -59,22 +60,20 @@ QPoint CentredPlace(const QRect& screen, QSize outer) {
           screen.top() + screen.height() / 2 - outer.height() / 2};
 }
 
-MainWindow::MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
-                       ProgressDialog* progress)
-    : workspace_(files, kEmptyGridRows) {
-  InstallAccessibility();
-  if (progress == nullptr) {
-    ownProgress_ = std::make_unique<QtProgressDialog>();
-    progress = ownProgress_.get();
-  }
-  Build(dialog, messages, files, *progress);
+MainWindow::MainWindow(FbWorkspace& workspace, FileDialog& dialog, MessageDialog& messages,
+                       ProgressDialog& progress, FileAccess& files)
+    : workspace_(workspace),
+      dialog_(dialog),
+      messages_(messages),
+      progress_(progress),
+      commands_(workspace, files, *this) {
+  // The grid's first rows, which the workspace's table holds until the first read.
+  workspace_.Table().SetRowCount(kEmptyGridRows);
+  Build();
   StartUp();
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
-                       ProgressDialog& progress) {
+void MainWindow::Build() {
   controls_.Form1 = this;
   setObjectName("Form1");
   setWindowTitle(ProgramName());
@@ -139,7 +138,6 @@ void MainWindow::Build(FileDialog& dialog, MessageDialog& messages, FileAccess& 
   setTabOrder(controls_.Command3, controls_.Text1);
   setTabOrder(controls_.Text1, controls_.Command4);
 
-  commands_ = std::make_unique<Commands>(workspace_, files, dialog, messages, progress, controls_);
   RunOnClick(controls_.Command2, &Commands::GetTrackLength);
   RunOnClick(controls_.Command1, &Commands::ReadFbValues);
   RunOnClick(controls_.Command3, &Commands::WriteFbValues);
@@ -152,7 +150,7 @@ void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()
     // assistive technology pressing a button, is not started.
     if (commandRunning_) return;
     const QScopedValueRollback running(commandRunning_, true);
-    (commands_.get()->*command)();
+    (commands_.*command)();
   });
 }
 
@@ -187,5 +185,54 @@ void MainWindow::Centre() {
   winId();
   move(CentredPlace(screen()->geometry(), frameGeometry().size()));
 }
+
+QString MainWindow::Caption() const { return windowTitle(); }
+void MainWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::ShowTrackLength(const QString& caption) { controls_.Label1->SetCaption(caption); }
+void MainWindow::ShowRecordCount(const QString& caption) { controls_.Label2->SetCaption(caption); }
+void MainWindow::EnableRead() { controls_.Command1->setEnabled(true); }
+
+void MainWindow::EnableWriteAndExport() {
+  controls_.Command3->setEnabled(true);
+  controls_.Command4->setEnabled(true);
+}
+
+void MainWindow::ShowHints() {
+  controls_.Label3->show();
+  controls_.Label4->show();
+  controls_.Label6->show();
+}
+
+void MainWindow::ShowDone() { controls_.Label7->show(); }
+void MainWindow::ShowTableAgain() { controls_.Grid1->TableChanged(); }
+void MainWindow::ClearEditMarks() { controls_.Grid1->ClearEditMarks(); }
+
+void MainWindow::SetCurrentCell(int row, int column) {
+  controls_.Grid1->SetRow(row);
+  controls_.Grid1->SetCol(column);
+}
+
+std::optional<ChosenFile> MainWindow::ChooseToOpen(const QString& filter) {
+  return dialog_.ShowOpen(filter);
+}
+
+std::optional<ChosenFile> MainWindow::ChooseToSave(const QString& filter,
+                                                   const QString& proposedName) {
+  return dialog_.ShowSave(filter, proposedName);
+}
+
+void MainWindow::ShowMessage(const QString& title, const QString& text, MessageIcon icon) {
+  messages_.Show(title, text, icon);
+}
+
+void MainWindow::BeginWork() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void MainWindow::EndWork() { QGuiApplication::restoreOverrideCursor(); }
+
+ScanProgress& MainWindow::StartProgress(const QString& text) {
+  progress_.Start(*this, text);
+  return progress_;
+}
+
+void MainWindow::FinishProgress() { progress_.Finish(); }
 
 }  // namespace kerbwise

@@ -3,9 +3,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
-#include <memory>
 
 #include "filesystem/file_access.h"
+#include "ui/command_window.h"
+#include "ui/commands.h"
 #include "ui/window_controls.h"
 #include "workspace/fb_workspace.h"
 
@@ -13,36 +14,57 @@ class QAbstractButton;
 
 namespace kerbwise {
 
-class Commands;
 class FileDialog;
 class MessageDialog;
 class ProgressDialog;
 
 // The program's one window, Form1: the grid of the FB table on the left, the column of command
-// buttons and labels on the right, and the cell editor laid over the grid. It owns the FB
-// workspace for its whole life. Places and sizes are given in twips, so the window scales with
-// the screen's logical resolution; it is not resizable. To assistive technology it is a window
-// named by its caption, and its labels are named by the captions they show.
-class MainWindow final : public QWidget {
+// buttons and labels on the right, and the cell editor laid over the grid; its commands show
+// what they do through it. The FB workspace, the dialogs and the file system it is given must
+// outlive it, and so every widget of it: the grid shows the workspace's table in place. Places
+// and sizes are given in twips, so the window scales with the screen's logical resolution; it
+// is not resizable. To assistive technology it is a window named by its caption, and its labels
+// are named by the captions they show.
+class MainWindow final : public QWidget, private CommandWindow {
   Q_OBJECT
 
  public:
-  // `progress` is what a long read shows; without one, the window makes its own Qt dialog.
-  MainWindow(FileDialog& dialog, MessageDialog& messages, FileAccess& files = SystemFileAccess(),
-             ProgressDialog* progress = nullptr);
-  ~MainWindow() override;
+  // `files` is where the export writes; the workspace reads and writes through its own.
+  MainWindow(FbWorkspace& workspace, FileDialog& dialog, MessageDialog& messages,
+             ProgressDialog& progress, FileAccess& files = SystemFileAccess());
 
  private:
-  void Build(FileDialog& dialog, MessageDialog& messages, FileAccess& files,
-             ProgressDialog& progress);
+  void Build();
   void StartUp();
   void Centre();
   void RunOnClick(QAbstractButton* button, void (Commands::*command)());
 
-  FbWorkspace workspace_;
+  QString Caption() const override;
+  void SetCaption(const QString& caption) override;
+  void ShowTrackLength(const QString& caption) override;
+  void ShowRecordCount(const QString& caption) override;
+  void EnableRead() override;
+  void EnableWriteAndExport() override;
+  void ShowHints() override;
+  void ShowDone() override;
+  void ShowTableAgain() override;
+  void ClearEditMarks() override;
+  void SetCurrentCell(int row, int column) override;
+  std::optional<ChosenFile> ChooseToOpen(const QString& filter) override;
+  std::optional<ChosenFile> ChooseToSave(const QString& filter,
+                                         const QString& proposedName) override;
+  void ShowMessage(const QString& title, const QString& text, MessageIcon icon) override;
+  void BeginWork() override;
+  void EndWork() override;
+  ScanProgress& StartProgress(const QString& text) override;
+  void FinishProgress() override;
+
+  FbWorkspace& workspace_;
+  FileDialog& dialog_;
+  MessageDialog& messages_;
+  ProgressDialog& progress_;
   WindowControls controls_;
-  std::unique_ptr<ProgressDialog> ownProgress_;
-  std::unique_ptr<Commands> commands_;
+  Commands commands_;
   bool commandRunning_ = false;
 };
 

@@ -10,8 +10,8 @@ class CellEditor;
 class Grid;
 class WrappingButton;
 
-// The main window, Form1, and its controls, by the names they go by: the window makes them and
-// owns them, and the commands change them.
+// The main window, Form1, and its controls, by the names they go by: the window makes them, owns
+// them, and changes them for its commands.
 struct WindowControls {
   QWidget* Form1 = nullptr;
   Grid* Grid1 = nullptr;

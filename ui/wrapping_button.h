@@ -14,9 +14,8 @@ class WrappingButton final : public QPushButton {
  public:
   WrappingButton(const QString& caption, QWidget* parent);
 
-  // Where the caption is laid out, and the font it is shown in.
+  // Where the caption is laid out.
   QRect CaptionRect() const;
-  const QFont& CaptionFont() const { return captionFont_; }
   static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
  protected:

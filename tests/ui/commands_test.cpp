@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "support/byte_image.h"
-#include "support/forwarding_file_access.h"
 #include "support/interrupted_write.h"
+#include "support/risky_file_access.h"
 #include "support/window_driver.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
@@ -254,20 +254,9 @@ void CommandsTest::write() {
   QVERIFY(driver.Label("Label7").isVisible());
 }
 
-// A folder in which no journal can be made, as one that the user may not write into.
-class NoJournalFileAccess final : public ForwardingFileAccess {
- public:
-  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
-                                           OpenMode mode) override {
-    if (mode == OpenMode::CreateNew && PathText(path.filename()).ends_with(".kerbwise-journal")) {
-      return std::make_error_code(std::errc::permission_denied);
-    }
-    return ForwardingFileAccess::Open(path, mode);
-  }
-};
-
 void CommandsTest::writeWithoutAJournalSaysSoAfterDone() {
-  NoJournalFileAccess files;
+  RiskyFileAccess files;
+  files.noJournal = true;
   WindowDriver driver(files);
   const auto objectFile = driver.LoadAndRead(Records(3));
   driver.Write();

@@ -2,11 +2,10 @@
 // share, with the fixed row and columns, scrolling, sizes in twips, and painting that costs
 // no more for 2048 records than for a screenful.
 #include <QImage>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QScrollBar>
 #include <QTest>
 
+#include "support/text_recording_device.h"
 #include "ui/grid.h"
 #include "ui/grid_geometry.h"
 #include "ui/twips.h"
@@ -26,54 +25,6 @@ int ColPos(const Grid& grid, int column) {
   return Twips::Of(grid).FromPixelsX(grid.viewport()->x() + grid.CellRect(0, column).left());
 }
 
-// A paint device that draws nothing and counts the texts drawn on it.
-class TextCountingEngine final : public QPaintEngine {
- public:
-  int texts = 0;
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawPath(const QPainterPath&) override {}
-  void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
-  Type type() const override { return QPaintEngine::User; }
-};
-
-class TextCountingDevice final : public QPaintDevice {
- public:
-  explicit TextCountingDevice(QSize size) : size_(size) {}
-  QPaintEngine* paintEngine() const override { return &engine_; }
-  int Texts() const { return engine_.texts; }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return size_.width();
-      case PdmHeight:
-        return size_.height();
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDepth:
-        return 32;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return static_cast<int>(devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  QSize size_;
-  mutable TextCountingEngine engine_;
-};
-
 struct Painting {
   int texts;        // the texts drawn
   int cellsInView;  // the cells that lie at least in part in the viewport
@@ -87,14 +38,15 @@ Painting PaintRecords(int records) {
   }
   Grid grid(table, nullptr);
   grid.resize(430, 401);
-  TextCountingDevice device(grid.size());
+  TextRecordingDevice device(grid);
   grid.render(&device);
   const QRect view = grid.viewport()->rect();
   int columns = 0;
   for (int column = 0; column < kFbColumnCount; ++column) {
     columns += grid.CellRect(0, column).intersects(view) ? 1 : 0;
   }
-  return {device.Texts(), columns * (view.height() / grid.CellRect(0, 0).height() + 1)};
+  return {static_cast<int>(device.TextFonts().size()),
+          columns * (view.height() / grid.CellRect(0, 0).height() + 1)};
 }
 
 }  // namespace
@@ -282,12 +234,10 @@ void GridTest::sizesAndPlacesAreInTwips() {
   const Twips twips = Twips::Of(grid);
   for (int column = 0; column < kFbColumnCount; ++column) grid.SetColWidth(column, 1000);
   grid.SetColWidth(3, 1500);
-  QCOMPARE(grid.ColWidth(3), 1500);
   QCOMPARE(grid.CellRect(1, 3).width(), twips.ToPixelsX(1500));
   QCOMPARE(grid.CellRect(1, 2).width(), twips.ToPixelsX(1000));
-  QVERIFY(grid.RowHeight(1) >= 240);
-  const int rowPixels = twips.ToPixelsY(grid.RowHeight(1));
-  QCOMPARE(grid.CellRect(1, 2).height(), rowPixels);
+  const int rowPixels = grid.CellRect(1, 2).height();
+  QVERIFY(rowPixels >= twips.ToPixelsY(240));
   const int frame = grid.viewport()->x();
   QCOMPARE(ColPos(grid, 0), twips.FromPixelsX(frame));
   QCOMPARE(ColPos(grid, 3), twips.FromPixelsX(frame + 3 * twips.ToPixelsX(1000)));

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
 #include "ui/qt_message_dialog.h"
+#include "ui/qt_progress_dialog.h"
 
 namespace kerbwise::testing {
 namespace {
@@ -93,9 +94,11 @@ void RealDialogsTest::theCommandsShowTheRealDialogs() {
   const auto object =
       dir.Write("track1.3do", TrackObjectFile().Fill(24).FbBlock(SampleRecordWords(3)).bytes);
   const auto noBlock = dir.Write("empty.3do", TrackObjectFile().Fill(64, 0).bytes);
+  FbWorkspace workspace;
   QtFileDialog files;
   QtMessageDialog messages;
-  MainWindow window(files, messages);
+  QtProgressDialog progress;
+  MainWindow window(workspace, files, messages, progress);
   messages.ShowOver(window);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));

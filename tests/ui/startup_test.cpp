@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "support/text_recording_device.h"
 #include "support/window_driver.h"
 #include "ui/caption_label.h"
 #include "ui/cell_editor.h"
@@ -22,6 +23,15 @@ namespace {
 const char* const kButtons[] = {"Command1", "Command2", "Command3", "Command4"};
 const char* const kLabels[] = {"Label1", "Label2", "Label3", "Label4",
                                "Label6", "Label7", "Label8"};
+
+// The font a button's caption is painted in.
+QFont CaptionFont(QWidget& button) {
+  TextRecordingDevice device(button);
+  button.render(&device);
+  if (device.TextFonts().empty())
+    qFatal("no caption painted on %s", qPrintable(button.objectName()));
+  return device.TextFonts().front();
+}
 
 }  // namespace
 
@@ -202,17 +212,18 @@ void StartUpTest::labelsShowTheirFirstCaptions() {
 void StartUpTest::gridIsHeadedWithTheHeaderOfBack2Current() {
   WindowDriver driver;
   Grid& grid = driver.Grid1();
+  const Twips twips = Twips::Of(grid);
   QCOMPARE(grid.Rows(), 1000);
   const QStringList headers{"Rec#", "Start", "Forward1", "Back1", "Forward2", "Back2"};
   for (int column = 0; column < 6; ++column) {
     QCOMPARE(driver.Cell(0, column), headers[column]);
-    QCOMPARE(grid.ColWidth(column), 1000);
+    QCOMPARE(grid.CellRect(0, column).width(), twips.ToPixelsX(1000));
     QCOMPARE(driver.Cell(1, column), QString());
     QCOMPARE(driver.Cell(999, column), QString());
   }
   QCOMPARE(grid.Row(), 0);
   QCOMPARE(grid.Col(), 5);
-  QVERIFY(grid.RowHeight(1) >= 240);
+  QVERIFY(grid.CellRect(1, 0).height() >= twips.ToPixelsY(240));
 }
 
 void StartUpTest::gridHasTheFocusAndTabSkipsDisabledButtons() {
@@ -271,7 +282,7 @@ void StartUpTest::captionsAreReadableWhole() {
   }
   for (const char* name : kButtons) {
     auto& button = static_cast<WrappingButton&>(driver.Button(name));
-    QVERIFY2(TextFits(button.CaptionFont(), button.text(), button.CaptionRect().size(),
+    QVERIFY2(TextFits(CaptionFont(button), button.text(), button.CaptionRect().size(),
                       WrappingButton::kCaptionFlags),
              name);
   }
@@ -307,7 +318,7 @@ void StartUpTest::captionsAreFittedAgainWhenTheyChange() {
 void StartUpTest::longButtonCaptionsWrapOntoTwoLines() {
   WindowDriver driver;
   auto& button = static_cast<WrappingButton&>(driver.Button("Command4"));
-  const QFontMetrics metrics(button.CaptionFont());
+  const QFontMetrics metrics(CaptionFont(button));
   const QRect room = button.CaptionRect();
   QVERIFY(metrics.horizontalAdvance(button.text()) > room.width());
   const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), 1000),

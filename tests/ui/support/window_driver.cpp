@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QTest>
 
-#include "support/byte_image.h"
+#include "ui/accessibility.h"
 #include "ui/cell_editor.h"
 #include "ui/grid.h"
 
 namespace kerbwise::testing {
 namespace {
-
-constexpr std::int32_t kUnitsPerMetre = 19685;
 
 template <typename Control>
 Control& Find(const QWidget& window, const char* name) {
@@ -22,16 +20,13 @@ Control& Find(const QWidget& window, const char* name) {
 
 }  // namespace
 
-std::vector<Record> Records(int count) {
-  std::vector<Record> records;
-  for (int k = 0; k < count; ++k) records.push_back({10 + k, 20 + k, 30 + k, -(40 + k)});
-  return records;
-}
+WindowDriver::Accessibility::Accessibility() { InstallAccessibility(); }
 
 WindowDriver::WindowDriver() : WindowDriver(SystemFileAccess()) {}
 
 WindowDriver::WindowDriver(FileAccess& files, ProgressDialog* progress)
-    : window_(dialog_, messages_, files, progress != nullptr ? progress : &progress_) {
+    : workspace_(files),
+      window_(workspace_, dialog_, messages_, progress != nullptr ? *progress : progress_, files) {
   window_.show();
   if (!QTest::qWaitForWindowExposed(&window_)) qFatal("the window was not shown");
   // Without a window manager (a bare X server) the window system makes no window active, and
@@ -49,19 +44,12 @@ QLabel& WindowDriver::Label(const char* name) const { return Find<QLabel>(window
 
 std::filesystem::path WindowDriver::WriteTrackFile(const std::string& name,
                                                    std::int32_t metres) const {
-  return dir_.Write(name, TrackFile(metres * kUnitsPerMetre).bytes);
+  return testing::WriteTrackFile(dir_, name, metres);
 }
 
 std::filesystem::path WindowDriver::WriteObjectFile(const std::string& name,
                                                     const std::vector<Record>& records) const {
-  std::vector<std::int32_t> words;
-  for (const Record& r : records) {
-    // The file holds Forward1, Forward2, Back1, Back2.
-    for (const std::int32_t metres : {r.forward1, r.forward2, r.back1, r.back2}) {
-      words.push_back(metres * kUnitsPerMetre);
-    }
-  }
-  return dir_.Write(name, TrackObjectFile().Fill(24).FbBlock(words).Fill(8).bytes);
+  return testing::WriteObjectFile(dir_, name, records);
 }
 
 std::filesystem::path WindowDriver::WriteFile(const std::string& name,

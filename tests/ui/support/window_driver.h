@@ -10,6 +10,7 @@
 #include "support/scripted_file_dialog.h"
 #include "support/scripted_progress_dialog.h"
 #include "support/temp_dir.h"
+#include "support/track_files.h"
 #include "ui/main_window.h"
 
 class QAbstractButton;
@@ -22,18 +23,8 @@ class Grid;
 
 namespace kerbwise::testing {
 
-// One FB record in metres, in the order the grid shows them.
-struct Record {
-  std::int32_t forward1;
-  std::int32_t back1;
-  std::int32_t forward2;
-  std::int32_t back2;
-};
-
-// Records 1 to count with values that tell them apart.
-std::vector<Record> Records(int count);
-
-// The real main window, shown, with a scripted file dialog, a message box that records, a
+// The real main window, shown, as the program makes it (accessibility installed first, the
+// workspace before the window), with a scripted file dialog, a message box that records, a
 // scripted progress dialog unless it is given another, and a folder for fixture files; driven
 // by real clicks and keys.
 class WindowDriver {
@@ -42,6 +33,7 @@ class WindowDriver {
   explicit WindowDriver(FileAccess& files, ProgressDialog* progress = nullptr);
 
   MainWindow& Window() { return window_; }
+  FbWorkspace& Workspace() { return workspace_; }
   ScriptedFileDialog& Dialog() { return dialog_; }
   RecordingMessageDialog& Messages() { return messages_; }
   ScriptedProgressDialog& Progress() { return progress_; }
@@ -78,10 +70,16 @@ class WindowDriver {
   QStringList State() const;
 
  private:
+  struct Accessibility {
+    Accessibility();
+  };
+
+  Accessibility accessibility_;
   TempDir dir_;
   ScriptedFileDialog dialog_;
   RecordingMessageDialog messages_;
   ScriptedProgressDialog progress_;
+  FbWorkspace workspace_;
   MainWindow window_;
 };
 
