@@ -50,7 +50,8 @@ std::string JsonTableText(const FbWorkspace& workspace, const std::filesystem::p
     record["record"] = k + 1;
     if (withTrack) record["start"] = RecordStartMetres(workspace.TrackLengthMetres(), records, k);
     for (std::size_t value = 0; value < kWordsPerRecord; ++value) {
-      const auto word = static_cast<std::size_t>(k * kWordsPerRecord + kRecordWordOfValue[value]);
+      const std::size_t word = static_cast<std::size_t>(k) * kWordsPerRecord +
+                               static_cast<std::size_t>(kRecordWordOfValue[value]);
       record[std::string(kFbHeaders[kFirstValueColumn + value])] = MetresFromUnits(words[word]);
     }
     json["records"].push_back(std::move(record));
