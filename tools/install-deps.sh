@@ -27,7 +27,21 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+# Another apt or dpkg at work holds their locks: apt-get waits for dpkg's up to ten minutes.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
-  "${missing[@]}"
+# apt 2.6 takes the lists' lock for an update without waiting, so an update that finds it held
+# is tried again, for as long.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+for try in $(seq 120); do
+  "${apt[@]}" update -q 2>"$log" && break
+  if ! grep -q '^E: Could not get lock' "$log" || [ "$try" -eq 120 ]; then
+    cat "$log" >&2
+    exit 1
+  fi
+  [ "$try" -gt 1 ] || echo "Another apt is updating the package lists; waiting for it"
+  sleep 5
+done
+cat "$log" >&2
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

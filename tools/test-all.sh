@@ -10,4 +10,5 @@ for stage in tools/test.d/*.sh; do
   bash "$stage"
   echo "=== ${stage} passed in $((SECONDS - started)) s"
 done
-echo "=== all stages passed in ${SECONDS} s"
+# What the builds leave in build/, to be removed at will; Qt for Windows stays in its cache.
+echo "=== all stages passed in ${SECONDS} s, leaving $(du -sh build | cut -f1) in build/"
