@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "support/byte_image.h"
-#include "support/forwarding_file_access.h"
+#include "support/risky_file_access.h"
 #include "support/stopping_progress.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
@@ -177,52 +177,13 @@ TEST(FileLock, CancelWhileWaitingWritesNothing) {
   EXPECT_EQ(ReadBytes(path), kOriginal);
 }
 
-// The locks of a file system that keeps none.
-class UnlockedFile final : public OpenFile {
- public:
-  explicit UnlockedFile(std::unique_ptr<OpenFile> inner) : inner_(std::move(inner)) {}
-  IoResult<std::uint64_t> Size() override { return inner_->Size(); }
-  IoResult<FileIdentity> Identity() override { return inner_->Identity(); }
-  IoStatus Lock(FileLock /*lock*/) override {
-    return make_error_code(FileAccessError::LocksUnsupported);
-  }
-  IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    return inner_->ReadAt(offset, bytes);
-  }
-  IoResult<std::size_t> WriteAt(std::uint64_t offset,
-                                std::span<const std::uint8_t> bytes) override {
-    return inner_->WriteAt(offset, bytes);
-  }
-  IoResult<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
-    return inner_->Write(bytes);
-  }
-  IoResult<FilePermissions> Permissions() override { return inner_->Permissions(); }
-  IoStatus SetPermissions(const FilePermissions& permissions) override {
-    return inner_->SetPermissions(permissions);
-  }
-  IoStatus Flush() override { return inner_->Flush(); }
-  IoStatus Close() override { return inner_->Close(); }
-
- private:
-  std::unique_ptr<OpenFile> inner_;
-};
-
-class NoLocksFileAccess final : public testing::ForwardingFileAccess {
- public:
-  IoResult<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
-                                           OpenMode mode) override {
-    auto opened = ForwardingFileAccess::Open(path, mode);
-    if (!opened.ok()) return opened;
-    return std::unique_ptr<OpenFile>(std::make_unique<UnlockedFile>(std::move(opened.value())));
-  }
-};
-
 // Where the file system keeps no locks, as NFS without its lock service, reads and writes go
 // on as they did before locks were taken, and a write says that it had none.
 TEST(FileLock, WithoutLocksAWriteGoesOnAndSaysSo) {
   const TempDir dir;
   const auto path = dir.Write("track.3do", kOriginal);
-  NoLocksFileAccess files;
+  testing::RiskyFileAccess files;
+  files.noLocks = true;
   FbWorkspace workspace(files);
   ASSERT_TRUE(workspace.ReadFb(path).ok());
   workspace.Table().SetCell(1, kFirstValueColumn, "5");
