@@ -1,17 +1,13 @@
 // The locks of other programs on a track object file, of each kind that Linux programs take:
 // a read waits while another holds the file for writing, a write while another holds it at
 // all, and each is refused when the wait is over, with nothing written.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "support/byte_image.h"
+#include "support/held_lock.h"
 #include "support/risky_file_access.h"
 #include "support/stopping_progress.h"
 #include "support/temp_dir.h"
@@ -23,6 +19,8 @@
 namespace kerbwise {
 namespace {
 
+using testing::HeldLock;
+using testing::LockKind;
 using testing::ReadBytes;
 using testing::StoppingProgress;
 using testing::TempDir;
@@ -31,66 +29,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kOriginal =
     testing::TrackObjectFile().Fill(12).FbBlock(testing::SampleRecordWords(2)).Fill(12).bytes;
-
-enum class LockKind { OpenFileDescription, Record, WholeFile };
-
-// Another program's lock on the file: a child process that takes it and keeps it until it is
-// let go.
-class HeldLock {
- public:
-  HeldLock(const std::filesystem::path& path, LockKind kind, bool exclusive) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    EXPECT_EQ(pipe(release_), 0);
-    child_ = fork();
-    if (child_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      const char taken = Take(path, kind, exclusive) ? 'y' : 'n';
-      static_cast<void>(write(ready[1], &taken, 1));
-      char ignored = 0;
-      static_cast<void>(read(release_[0], &ignored, 1));
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char taken = 'n';
-    EXPECT_EQ(read(ready[0], &taken, 1), 1);
-    EXPECT_EQ(taken, 'y');
-    close(ready[0]);
-  }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  ~HeldLock() { Release(); }
-
-  void Release() {
-    if (child_ <= 0) return;
-    close(release_[1]);
-    waitpid(child_, nullptr, 0);
-    child_ = -1;
-  }
-
- private:
-  static bool Take(const std::filesystem::path& path, LockKind kind, bool exclusive) {
-    const int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    struct flock range {};
-    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    range.l_whence = SEEK_SET;
-    switch (kind) {
-      case LockKind::OpenFileDescription:
-        return fcntl(descriptor, F_OFD_SETLK, &range) == 0;
-      case LockKind::Record:
-        return fcntl(descriptor, F_SETLK, &range) == 0;
-      case LockKind::WholeFile:
-        return flock(descriptor, exclusive ? LOCK_EX : LOCK_SH) == 0;
-    }
-    return false;
-  }
-
-  pid_t child_ = -1;
-  int release_[2] = {-1, -1};
-};
 
 struct LockCase {
   const char* name;

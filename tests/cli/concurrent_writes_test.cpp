@@ -1,9 +1,6 @@
 // Several kerbwise-cli at once on one file, as scripts run them (xargs -P, two terminals), and
 // other programs' locks on it: every command that says it wrote has its values in the file,
 // any other was refused with words that say why, and nothing outside the record area changes.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +9,7 @@
 
 #include "cli/run_program.h"
 #include "support/byte_image.h"
+#include "support/held_lock.h"
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/file_unit.h"
@@ -112,44 +110,25 @@ TEST(ConcurrentWrites, TwoCommandsAtOnceBothLandOrOneIsRefused) {
   EXPECT_EQ(bothLanded, kRounds);
 }
 
-enum class LockKind { OpenFileDescription, Record, WholeFile };
-
 struct LockCase {
   const char* name;
-  LockKind kind;
+  testing::LockKind kind;
   bool exclusive;
 };
 
 void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
-bool Take(int descriptor, const LockCase& lock) {
-  struct flock range {};
-  range.l_type = lock.exclusive ? F_WRLCK : F_RDLCK;
-  range.l_whence = SEEK_SET;
-  switch (lock.kind) {
-    case LockKind::OpenFileDescription:
-      return fcntl(descriptor, F_OFD_SETLK, &range) == 0;
-    case LockKind::Record:
-      return fcntl(descriptor, F_SETLK, &range) == 0;
-    case LockKind::WholeFile:
-      return flock(descriptor, lock.exclusive ? LOCK_EX : LOCK_SH) == 0;
-  }
-  return false;
-}
-
 class OtherProgramsLock : public ::testing::TestWithParam<LockCase> {};
 
-// This test's process is the other program: kerbwise-cli waits for it, then is refused, and
-// writes nothing; a read is refused only while the other writes.
+// Another program's lock: kerbwise-cli waits for it, then is refused, and writes nothing; a read
+// is refused only while the other writes.
 TEST_P(OtherProgramsLock, RefusesTheWriteAndWritesNothing) {
   const TempDir dir;
   const auto path = dir.Write("t.3do", kOriginal);
-  const int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(descriptor, 0);
-  ASSERT_TRUE(Take(descriptor, GetParam()));
+  testing::HeldLock held(path, GetParam().kind, GetParam().exclusive);
   const ProgramRun set = RunCli(dir, {"set", "t.3do", "1", "Forward1", "5"});
   const ProgramRun show = RunCli(dir, {"show", "t.3do"});
-  close(descriptor);
+  held.Release();
   ExpectRefusedAsInUse(set);
   EXPECT_NE(set.err.find("\"t.3do\""), std::string::npos) << set.err;
   EXPECT_EQ(ReadBytes(path), kOriginal);
@@ -163,10 +142,10 @@ TEST_P(OtherProgramsLock, RefusesTheWriteAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, OtherProgramsLock,
-    ::testing::Values(LockCase{"OpenFileDescription", LockKind::OpenFileDescription, true},
-                      LockCase{"Record", LockKind::Record, true},
-                      LockCase{"WholeFile", LockKind::WholeFile, true},
-                      LockCase{"WholeFileForReading", LockKind::WholeFile, false}),
+    ::testing::Values(LockCase{"OpenFileDescription", testing::LockKind::OpenFileDescription, true},
+                      LockCase{"Record", testing::LockKind::Record, true},
+                      LockCase{"WholeFile", testing::LockKind::WholeFile, true},
+                      LockCase{"WholeFileForReading", testing::LockKind::WholeFile, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Where no journal can be made, the write goes on and says on standard error, in one line,
