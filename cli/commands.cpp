@@ -38,13 +38,23 @@ int Print(std::string_view text) {
                  .error = std::error_code(errno, std::generic_category())});
 }
 
+// Whether a read is for a write after it: the file is then held under its exclusive lock from
+// the read to the end of the command, so that two commands that change one file at the same
+// time take turns, the one that waited reading and writing what the other wrote.
+enum class ReadFor { Showing, Writing };
+
 // Reads the track length, when a track file is given, then the FB block of the track object
 // file, and says so when the read first completed a write that was cut short.
 Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
-                 const std::optional<std::filesystem::path>& track) {
+                 const std::optional<std::filesystem::path>& track,
+                 ReadFor purpose = ReadFor::Showing) {
   if (track) {
     Status loaded = workspace.LoadTrackLength(*track);
     if (!loaded.ok()) return loaded;
+  }
+  if (purpose == ReadFor::Writing) {
+    Status held = workspace.Hold(object);
+    if (!held.ok()) return held;
   }
   const Result<FbRead> read = workspace.ReadFb(object);
   if (!read.ok()) return read.failure();
@@ -92,20 +102,6 @@ int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
   if (!written.ok()) return Refuse(written.failure());
   for (const std::string& risk : WriteRiskMessages(object, written.value())) SayMessage(risk);
   return kSucceeded;
-}
-
-// Reads the FB block of the file for a write after it, holding the file under its exclusive
-// lock from the read to the end of the command, so that two commands that change one file at
-// the same time take turns: the one that waited reads and writes what the other wrote.
-Status ReadForWriting(FbWorkspace& workspace, const std::filesystem::path& object,
-                      const std::optional<std::filesystem::path>& track) {
-  if (track) {
-    Status loaded = workspace.LoadTrackLength(*track);
-    if (!loaded.ok()) return loaded;
-  }
-  Status held = workspace.Hold(object);
-  if (!held.ok()) return held;
-  return ReadTrack(workspace, object, std::nullopt);
 }
 
 // Puts the text into the cell, and notes the change when the text is not the one read.
@@ -161,7 +157,7 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
   const Result<std::string> text = ReadValuesText(values);
   if (!text.ok()) return Refuse(text.failure());
   FbWorkspace workspace;
-  const Status read = ReadForWriting(workspace, object, track);
+  const Status read = ReadTrack(workspace, object, track, ReadFor::Writing);
   if (!read.ok()) return Refuse(read.failure());
   const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
   if (!table.ok()) return RefuseTable(values, object, table.failure());
@@ -220,7 +216,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
   }
 
   FbWorkspace workspace;
-  const Status read = ReadForWriting(workspace, object, std::nullopt);
+  const Status read = ReadTrack(workspace, object, std::nullopt, ReadFor::Writing);
   if (!read.ok()) return Refuse(read.failure());
   const int records = workspace.Table().RowCount() - kFirstRecordRow;
   std::vector<Change> made;
