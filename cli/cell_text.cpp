@@ -7,9 +7,7 @@
 #include "common/trimmed.h"
 
 namespace kerbwise {
-std::string_view TrimmedText(std::string_view text) { return Trimmed(text, " \t\r"); }
-
-bool IsStrictNumber(std::string_view text) { return IsPlainDecimal(TrimmedText(text)); }
+bool IsStrictNumber(std::string_view text) { return IsPlainDecimal(Trimmed(text)); }
 
 bool SameWordInAnyCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {

@@ -4,9 +4,6 @@
 
 namespace kerbwise {
 
-// The text without the blanks, tabs and carriage returns around it.
-std::string_view TrimmedText(std::string_view text);
-
 // Whether the text is one decimal number and nothing else, blanks around it aside: an optional
 // sign, then digits with an optional "." and digits after it, one digit at least. A script's
 // typo is refused rather than read as 0, as a lenient reading would.

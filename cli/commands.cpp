@@ -9,6 +9,7 @@
 #include "cli/values_file.h"
 #include "cli/values_table.h"
 #include "common/number_text.h"
+#include "common/trimmed.h"
 #include "trackfiles/fb_value_text.h"
 #include "workspace/companion_message.h"
 #include "workspace/failure_message.h"
@@ -212,7 +213,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       SayMessage(NotANumberMessage(changes[i + 2], column, record));
       return kUsageError;
     }
-    named.push_back({std::stoi(record), column, std::string(TrimmedText(changes[i + 2]))});
+    named.push_back({std::stoi(record), column, std::string(Trimmed(changes[i + 2]))});
   }
 
   FbWorkspace workspace;

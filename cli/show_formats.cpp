@@ -4,7 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "cli/cell_text.h"
+#include "common/trimmed.h"
 #include "trackfiles/file_unit.h"
 #include "workspace/failure_message.h"
 
@@ -20,7 +20,7 @@ std::string SeparatedTableText(const FbTable& table, bool withStart, char separa
     std::size_t length = 0;
     for (int column = 0; column < kFbColumnCount; ++column) {
       if (column == kStartColumn && !withStart) continue;
-      cells[count] = TrimmedText(table.Cell(row, column));
+      cells[count] = Trimmed(table.Cell(row, column));
       length += cells[count++].size() + 1;  // and the separator or the line feed after it
     }
     const std::size_t end = text.size();

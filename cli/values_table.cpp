@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cell_text.h"
+#include "common/trimmed.h"
 
 namespace kerbwise {
 namespace {
@@ -21,12 +22,12 @@ std::vector<std::string_view> Lines(std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  while (!lines.empty() && TrimmedText(lines.back()).empty()) lines.pop_back();
+  while (!lines.empty() && Trimmed(lines.back()).empty()) lines.pop_back();
   return lines;
 }
 
 std::string_view Unquoted(std::string_view cell) {
-  cell = TrimmedText(cell);
+  cell = Trimmed(cell);
   if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') {
     cell = cell.substr(1, cell.size() - 2);
   }
@@ -36,7 +37,6 @@ std::string_view Unquoted(std::string_view cell) {
 std::vector<std::string_view> Cells(std::string_view line, Separator separator) {
   std::vector<std::string_view> cells;
   if (separator == Separator::Blanks) {
-    constexpr std::string_view kBlanks = " \t";
     for (auto start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
       const auto end = line.find_first_of(kBlanks, start);
       cells.push_back(line.substr(start, end - start));
@@ -127,9 +127,9 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
                           .tableColumn = column,
                           .text = std::string(cells[i])};
       }
-      const std::string_view cell = TrimmedText(cells[i]);
+      const std::string_view cell = Trimmed(cells[i]);
       if (column < kFirstValueColumn) {
-        const std::string_view expected = TrimmedText(read.Cell(row, column));
+        const std::string_view expected = Trimmed(read.Cell(row, column));
         if (cell != expected) {
           return TableFault{.kind = TableFaultKind::NotTheFilesCell,
                             .line = line,

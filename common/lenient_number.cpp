@@ -4,15 +4,17 @@
 #include <string>
 
 #include "common/decimal_text.h"
+#include "common/trimmed.h"
 
 namespace kerbwise {
 namespace {
 
+// The text without its blanks and line feeds, wherever they stand.
 std::string WithoutBlanks(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
   for (const char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n') kept.push_back(c);
+    if (!IsBlank(c) && c != '\n') kept.push_back(c);
   }
   return kept;
 }

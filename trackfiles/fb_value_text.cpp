@@ -53,7 +53,7 @@ bool AppendPlainValueText(std::string_view text, std::string& out) {
 }  // namespace
 
 bool AppendFbValueText(std::string_view cellText, std::string& out) {
-  const std::string_view text = Trimmed(cellText, " \t");
+  const std::string_view text = Trimmed(cellText);
   if (AppendPlainValueText(text, out)) return true;
   const auto prefix = ParseDecimalPrefix(text);
   if (!prefix || prefix->length != text.size()) return false;
