@@ -14,8 +14,6 @@ class WrappingButton final : public QPushButton {
  public:
   WrappingButton(const QString& caption, QWidget* parent);
 
-  // Where the caption is laid out.
-  QRect CaptionRect() const;
   static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
  protected:
@@ -24,6 +22,8 @@ class WrappingButton final : public QPushButton {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Where the caption is laid out.
+  QRect CaptionRect() const;
   void Fit();
 
   QFont captionFont_;

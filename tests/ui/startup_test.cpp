@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "support/text_recording_device.h"
@@ -31,6 +33,14 @@ QFont CaptionFont(QWidget& button) {
   if (device.TextFonts().empty())
     qFatal("no caption painted on %s", qPrintable(button.objectName()));
   return device.TextFonts().front();
+}
+
+// The room the style gives a push button's contents, where its caption is to fit.
+QRect CaptionRoom(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
 }  // namespace
@@ -282,7 +292,7 @@ void StartUpTest::captionsAreReadableWhole() {
   }
   for (const char* name : kButtons) {
     auto& button = static_cast<WrappingButton&>(driver.Button(name));
-    QVERIFY2(TextFits(CaptionFont(button), button.text(), button.CaptionRect().size(),
+    QVERIFY2(TextFits(CaptionFont(button), button.text(), CaptionRoom(button).size(),
                       WrappingButton::kCaptionFlags),
              name);
   }
@@ -319,7 +329,7 @@ void StartUpTest::longButtonCaptionsWrapOntoTwoLines() {
   WindowDriver driver;
   auto& button = static_cast<WrappingButton&>(driver.Button("Command4"));
   const QFontMetrics metrics(CaptionFont(button));
-  const QRect room = button.CaptionRect();
+  const QRect room = CaptionRoom(button);
   QVERIFY(metrics.horizontalAdvance(button.text()) > room.width());
   const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), 1000),
                                              WrappingButton::kCaptionFlags, button.text());
