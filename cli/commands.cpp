@@ -34,10 +34,11 @@ int Refuse(const Failure& failure) {
 }
 
 int Print(std::string_view text) {
-  if (PrintResult(text)) return kSucceeded;
+  const IoStatus printed = PrintResult(text);
+  if (printed.ok()) return kSucceeded;
   return Refuse({.kind = FailureKind::CannotExport,
                  .path = StandardOutputName(),
-                 .systemError = std::error_code(errno, std::generic_category())});
+                 .systemError = printed.failure()});
 }
 
 // Whether a read is for a write after it: the file is then held under its exclusive lock from
