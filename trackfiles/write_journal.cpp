@@ -269,7 +269,7 @@ Result<JournalOutcome, Failure> SettleLocked(const Settling& settling, const FbS
   if (!bytes.ok()) return bytes.failure();
   if (!bytes.value()) return JournalOutcome::NoJournal;
   const auto journal = ParseJournal(*bytes.value());
-  if (!journal.ok() && journal.failure() == JournalDefect::Foreign) return settling.Mismatch();
+  if (!journal.ok() && VerdictOf(journal.failure()) == Verdict::Foreign) return settling.Mismatch();
   if (journal.ok()) {
     const IoResult<FileJudgement> judged = JudgeFile(settling.file, journal.value());
     if (!judged.ok()) {
