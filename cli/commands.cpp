@@ -9,7 +9,9 @@
 #include "cli/values_file.h"
 #include "cli/values_table.h"
 #include "common/number_text.h"
+#include "common/result.h"
 #include "common/trimmed.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_value_text.h"
 #include "workspace/companion_message.h"
 #include "workspace/failure_message.h"
@@ -33,10 +35,11 @@ int Refuse(const Failure& failure) {
 }
 
 int Print(std::string_view text) {
-  if (PrintResult(text)) return kSucceeded;
+  const IoStatus printed = PrintResult(text);
+  if (printed.ok()) return kSucceeded;
   return Refuse({.kind = FailureKind::CannotExport,
                  .path = StandardOutputName(),
-                 .error = std::error_code(errno, std::generic_category())});
+                 .systemError = printed.failure()});
 }
 
 // Whether a read is for a write after it: the file is then held under its exclusive lock from
@@ -57,13 +60,13 @@ Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
     Status held = workspace.Hold(object);
     if (!held.ok()) return held;
   }
-  const Result<FbRead> read = workspace.ReadFb(object);
+  const Result<FbRead, Failure> read = workspace.ReadFb(object);
   if (!read.ok()) return read.failure();
   if (read.value().completedInterruptedWrite) SayMessage(CompletedWriteMessage(object));
   return Done{};
 }
 
-Result<std::string> ReadValuesText(const std::filesystem::path& values) {
+Result<std::string, Failure> ReadValuesText(const std::filesystem::path& values) {
   if (IsStandardStream(values)) {
     return std::string(std::istreambuf_iterator<char>(std::cin), {});
   }
@@ -89,7 +92,8 @@ struct Change {
 int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
                  const std::vector<Change>& changes, bool dryRun) {
   if (dryRun) {
-    const Result<WriteRisks> checked = workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
+    const Result<WriteRisks, Failure> checked =
+        workspace.WriteFb(object, nullptr, FbWriteMode::ChecksOnly);
     if (!checked.ok()) return Refuse(checked.failure());
     std::string text;
     for (const Change& change : changes) {
@@ -99,7 +103,7 @@ int WriteChanges(FbWorkspace& workspace, const std::filesystem::path& object,
     }
     return Print(text);
   }
-  const Result<WriteRisks> written = workspace.WriteFb(object);
+  const Result<WriteRisks, Failure> written = workspace.WriteFb(object);
   if (!written.ok()) return Refuse(written.failure());
   for (const std::string& risk : WriteRiskMessages(object, written.value())) SayMessage(risk);
   return kSucceeded;
@@ -155,7 +159,7 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
                  const std::optional<std::filesystem::path>& track, bool dryRun) {
   // The values are taken in before the file is held, which their source may keep waiting.
-  const Result<std::string> text = ReadValuesText(values);
+  const Result<std::string, Failure> text = ReadValuesText(values);
   if (!text.ok()) return Refuse(text.failure());
   FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track, ReadFor::Writing);
@@ -226,7 +230,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       return Refuse({.kind = FailureKind::NoSuchRecord,
                      .path = object,
                      .row = change.record,
-                     .count = records});
+                     .fileRecords = records});
     }
     SetValue(workspace.Table(), kFirstRecordRow + change.record - 1, change.column,
              std::move(change.value), made);

@@ -1,13 +1,16 @@
 #include "cli/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace kerbwise {
 
-bool PrintResult(std::string_view text) {
+IoStatus PrintResult(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written;
+  if (std::fflush(stdout) == 0 && written) return Done{};
+  return std::error_code(errno, std::generic_category());
 }
 
 void SayMessage(std::string_view message) {

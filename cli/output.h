@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "filesystem/io_result.h"
+
 namespace kerbwise {
 
-// Puts the text on standard output; false when it could not be written there.
-bool PrintResult(std::string_view text);
+// Puts the text on standard output, or gives the system's reason it could not be written there.
+IoStatus PrintResult(std::string_view text);
 
 // Says a message on standard error, after the program's name.
 void SayMessage(std::string_view message);

@@ -4,13 +4,15 @@
 #include <span>
 #include <vector>
 
+#include "filesystem/io_result.h"
+
 namespace kerbwise {
 
-Result<std::string> ReadValuesFile(FileAccess& files, const std::filesystem::path& path) {
+Result<std::string, Failure> ReadValuesFile(FileAccess& files, const std::filesystem::path& path) {
   // A pipe too, as a shell's <(...) gives one.
   auto opened = files.Open(path, OpenMode::ReadFrom);
   if (!opened.ok()) {
-    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
+    return Failure{.kind = FailureKind::CannotOpen, .path = path, .systemError = opened.failure()};
   }
   OpenFile& file = *opened.value();
   // To the end of the file, which may have grown since it was opened: a chunk at a time.
@@ -19,7 +21,7 @@ Result<std::string> ReadValuesFile(FileAccess& files, const std::filesystem::pat
   for (;;) {
     const IoResult<std::size_t> read = ReadUpTo(file, text.size(), chunk);
     if (!read.ok()) {
-      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
+      return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = read.failure()};
     }
     text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read.value()));
     if (read.value() < chunk.size()) break;

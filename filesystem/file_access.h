@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise {
 

@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise {
 namespace {

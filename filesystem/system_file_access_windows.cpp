@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 #include "filesystem/windows_system_path.h"
 
 namespace kerbwise {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise {
 namespace {
@@ -119,7 +120,7 @@ SaveResult SaveThroughTemporary(FileAccess& files, const std::filesystem::path& 
     if (created.ok()) {
       file = std::move(created.value());
     } else if (created.failure() != std::errc::file_exists) {
-      return SaveFailure{.error = created.failure(), .along = folder};
+      return SaveFailure{.error = created.failure(), .folder = folder};
     }
   }
 
@@ -148,7 +149,7 @@ SaveResult SaveWholeFile(FileAccess& files, const std::filesystem::path& path,
   if (!resolved.ok()) {
     const LinkFailure& failure = resolved.failure();
     return SaveFailure{
-        .error = failure.error, .along = failure.link, .linkOwner = failure.linkOwner};
+        .error = failure.error, .link = failure.link, .linkOwner = failure.linkOwner};
   }
   switch (files.KindOf(path)) {
     case PathKind::Folder:

@@ -17,10 +17,11 @@ namespace kerbwise {
 struct SaveFailure {
   std::error_code error;
   bool inPlace = false;
-  // The path on the way that the error is about, where it is not the file's own: the link not
-  // followed (UntrustedLink), or the folder the new file was to be made in.
-  std::filesystem::path along;
-  std::string linkOwner;  // for UntrustedLink, whose that link is
+  // Where making the new file in its folder failed: that folder.
+  std::filesystem::path folder;
+  // For UntrustedLink: the link not followed, and whose it is.
+  std::filesystem::path link;
+  std::string linkOwner;
 };
 
 // Makes `bytes` the whole content of the file at `path`.

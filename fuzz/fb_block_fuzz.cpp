@@ -7,6 +7,7 @@
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 
@@ -65,11 +66,12 @@ void Check(const std::vector<std::uint8_t>& file, const kerbwise::FbScanOptions&
             "a file without a usable block gives NoFbBlock");
     const kerbwise::Failure& failure = block.failure();
     if (!scan.nearestRejected) {
-      Require(!failure.error, "a file without a word 16 gives no reason");
+      Require(!failure.nearestRejected, "a file without a word 16 gives no reason");
       return;
     }
-    Require(failure.error == scan.nearestRejected->error &&
-                failure.count == scan.nearestRejected->count,
+    Require(failure.nearestRejected &&
+                failure.nearestRejected->error == scan.nearestRejected->error &&
+                failure.nearestRejected->count == scan.nearestRejected->count,
             "the reason is the rule broken by the word 16 nearest the end, with its count");
     return;
   }

@@ -14,6 +14,7 @@
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/file_unit.h"
 #include "workspace/fb_workspace.h"
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t marker =
         failure.kind == kerbwise::FailureKind::FalseFbMarker ? named : named - kerbwise::kWordSize;
     Require(next.value().place.FbDataPos == marker + std::size_t{2} * kerbwise::kWordSize &&
-                next.value().place.FbWordCount == failure.count,
+                next.value().place.FbWordCount == failure.otherBlockCount,
             "the refusal names where the other block would start, and its count");
     Require(failure.cellText == workspace.Table().Cell(failure.row, failure.column),
             "the refusal gives the cell's text");
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
   if (newMarker != expected.end()) {
     Require(!written.ok() && written.failure().kind == kerbwise::FailureKind::FalseFbMarker &&
-                written.failure().count == 0,
+                written.failure().otherBlockCount == 0,
             "a value stored as the marker refuses the write");
     Require(copy == original, "a refused write changes nothing");
     const kerbwise::Failure& failure = written.failure();

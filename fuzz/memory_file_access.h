@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise::fuzzing {
 

@@ -6,6 +6,7 @@
 #include "common/word.h"
 #include "memory_file_access.h"
 #include "require.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/file_unit.h"
 #include "trackfiles/track_file.h"
 

@@ -8,6 +8,7 @@
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/write_journal.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/write_under_way.h"
+#include "filesystem/io_result.h"
 #include "support/byte_image.h"
 #include "support/forwarding_file_access.h"
 #include "support/temp_dir.h"

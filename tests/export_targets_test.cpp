@@ -17,12 +17,15 @@
 #include <thread>
 #include <tuple>
 
+#include "common/result.h"
+#include "filesystem/io_result.h"
 #include "support/child_process.h"
 #include "support/forwarding_file_access.h"
 #include "support/platform.h"
 #include "support/shell_command.h"
 #include "support/system_call_faults.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 
@@ -321,7 +324,7 @@ TEST(ExportSwappedLink, ALinkPutInThePlaceOfTheFileOrOfTheTemporaryFileStopsTheR
     const auto result = ExportFb(files, path, TableOf(1));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.failure().kind, FailureKind::CannotExport);
-    EXPECT_EQ(result.failure().error, FileAccessError::PathChanged);
+    EXPECT_EQ(result.failure().systemError, FileAccessError::PathChanged);
     EXPECT_EQ(ReadText(other), "keep");
     if (!temporary) {
       EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -638,7 +641,7 @@ TEST(ExportPipes, APipeWhoseReaderStopsEarlyFailsTheExportAndNotTheProgram) {
   EXPECT_EQ(received, TextOf(kManyRows).substr(0, 100));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.failure().kind, FailureKind::CannotExport);
-  EXPECT_EQ(result.failure().error, std::errc::broken_pipe);
+  EXPECT_EQ(result.failure().systemError, std::errc::broken_pipe);
   const std::string message = FailureMessage(result.failure());
   EXPECT_NE(message.find("stopped before it had taken everything"), std::string::npos) << message;
 }

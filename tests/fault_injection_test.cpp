@@ -9,11 +9,13 @@
 #include <map>
 #include <sstream>
 
+#include "common/result.h"
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/held_block.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -120,7 +122,7 @@ Tally RunWithEveryFault(FaultyFileAccess& files, const Scenario& scenario) {
       } else {
         ++tally.failed;
         ++tally.failedAt[hit ? CallName(*hit) : "none"];
-        EXPECT_EQ(result.failure().error, std::make_error_code(kind.error));
+        EXPECT_EQ(result.failure().systemError, std::make_error_code(kind.error));
       }
       scenario.check(result, hit);
     }

@@ -7,9 +7,12 @@
 #include <string>
 #include <tuple>
 
+#include "common/result.h"
+#include "filesystem/io_result.h"
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/fb_write.h"
@@ -193,12 +196,14 @@ TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
       ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes), shape.options);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.failure().kind, FailureKind::NoFbBlock);
+  const std::optional<FbRejectedMarker>& rejected = result.failure().nearestRejected;
   if (!param.error) {
-    EXPECT_FALSE(result.failure().error) << result.failure().error.message();
+    EXPECT_FALSE(rejected) << static_cast<int>(rejected->error);
     return;
   }
-  EXPECT_EQ(result.failure().error, *param.error) << result.failure().error.message();
-  EXPECT_EQ(result.failure().count, param.count);
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(rejected->error, *param.error) << static_cast<int>(rejected->error);
+  EXPECT_EQ(rejected->count, param.count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -665,7 +670,7 @@ TEST_P(PlantedBlockTest, WritesOnlyWhatTheNextReadFindsInPlace) {
   EXPECT_EQ(result.failure().kind, *param.refusal);
   EXPECT_EQ(result.failure().row, param.record);
   EXPECT_EQ(result.failure().column, param.word);
-  EXPECT_EQ(result.failure().count, param.count);
+  EXPECT_EQ(result.failure().otherBlockCount, param.count);
   EXPECT_EQ(ReadBytes(path), param.image.bytes);
   if (param.count == 0) {
     EXPECT_EQ(next.value().place, place);

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <set>
 
+#include "filesystem/io_result.h"
 #include "support/allocation_count.h"
 #include "support/faulty_file_access.h"
 #include "support/forwarding_file_access.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "workspace/failure_message.h"
 
 namespace kerbwise {
@@ -111,7 +113,7 @@ TEST(ExportFb, APlaceThatCannotTakeTheFileIsReported) {
     const auto result = ExportFb(SystemFileAccess(), path, table);
     ASSERT_FALSE(result.ok()) << path;
     EXPECT_EQ(result.failure().kind, FailureKind::CannotExport) << path;
-    EXPECT_TRUE(result.failure().error) << path;
+    EXPECT_TRUE(result.failure().systemError) << path;
   }
   EXPECT_TRUE(dir.Names().empty());
 }
@@ -128,7 +130,7 @@ TEST(ExportFb, TakesTheLongestNamesTheSystemAllows) {
     const std::string name = std::string(length - 3, 'n') + ".fb";
     const auto result =
         ExportFb(SystemFileAccess(), dir.Path() / name, TableOf({{"1", "2", "3", "4"}}));
-    ASSERT_TRUE(result.ok()) << length << ": " << result.failure().error.message();
+    ASSERT_TRUE(result.ok()) << length << ": " << result.failure().systemError.message();
     EXPECT_EQ(ReadText(dir.Path() / name), "001.0 002.0 003.0 004.0 \r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
   }

@@ -8,6 +8,7 @@
 #include "support/faulty_file_access.h"
 #include "support/held_block.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
@@ -248,7 +249,7 @@ TEST_F(FbWorkspaceTest, AValueThatWouldPlantAnotherBlockRefusesTheWholeWrite) {
     EXPECT_EQ(result.failure().row, c.row) << c.name;
     EXPECT_EQ(result.failure().column, c.column) << c.name;
     EXPECT_EQ(result.failure().cellText, workspace_.Table().Cell(c.row, c.column)) << c.name;
-    EXPECT_EQ(result.failure().count, 4) << c.name;
+    EXPECT_EQ(result.failure().otherBlockCount, 4) << c.name;
     EXPECT_EQ(ReadBytes(path), original) << c.name;
 
     // Once the value is changed, the same table is written.

@@ -11,6 +11,7 @@
 #include "support/risky_file_access.h"
 #include "support/stopping_progress.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "workspace/failure_message.h"
@@ -48,7 +49,7 @@ class FileLockTest : public ::testing::TestWithParam<LockCase> {
 
 void ExpectInUse(const Failure& failure, const std::filesystem::path& path) {
   EXPECT_EQ(failure.kind, FailureKind::CannotOpen);
-  EXPECT_EQ(failure.error, FileAccessError::InUse) << failure.error.message();
+  EXPECT_EQ(failure.systemError, FileAccessError::InUse) << failure.systemError.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
   EXPECT_NE(message.find("another program is using it"), std::string::npos) << message;

@@ -5,11 +5,13 @@
 
 #include <tuple>
 
+#include "common/result.h"
 #include "support/byte_image.h"
 #include "support/faulty_file_access.h"
 #include "support/interrupted_write.h"
 #include "support/stopping_progress.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/write_journal.h"
@@ -62,7 +64,7 @@ class JournalOwnershipTest : public ::testing::Test {
   const TempDir dir_;
   const std::filesystem::path path_ = dir_.Write("track.3do", kOld);
   const std::filesystem::path journal_ = WriteJournalPath(path_);
-  const Result<FbBlock> block_ = ReadFbBlock(SystemFileAccess(), path_);
+  const Result<FbBlock, Failure> block_ = ReadFbBlock(SystemFileAccess(), path_);
   FaultyFileAccess files_;
   int made_ = 0;
   int removed_ = 0;

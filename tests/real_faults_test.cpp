@@ -14,10 +14,12 @@
 #include <functional>
 #include <sstream>
 
+#include "common/result.h"
 #include "support/byte_image.h"
 #include "support/child_process.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -43,7 +45,7 @@ struct Outcome {
 };
 
 template <typename T>
-Outcome OutcomeOf(const Result<T>& result, std::filesystem::path file = {},
+Outcome OutcomeOf(const Result<T, Failure>& result, std::filesystem::path file = {},
                   std::optional<std::vector<std::uint8_t>> before = {}) {
   Outcome outcome{result.ok(), {}, {}, std::move(file), std::move(before)};
   if (!result.ok()) {

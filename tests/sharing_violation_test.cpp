@@ -6,6 +6,7 @@
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/track_file.h"
@@ -50,7 +51,7 @@ void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
                    FailureKind kind = FailureKind::CannotOpen) {
   EXPECT_EQ(failure.kind, kind);
   EXPECT_EQ(failure.path, path);
-  EXPECT_EQ(failure.error, FileAccessError::InUse) << failure.error.message();
+  EXPECT_EQ(failure.systemError, FileAccessError::InUse) << failure.systemError.message();
   const std::string message = FailureMessage(failure);
   EXPECT_NE(message.find("\"" + PathText(path) + "\""), std::string::npos) << message;
   EXPECT_NE(message.find(": another program is using it, such as the game or an editor."),

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 #include "support/io_error.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"

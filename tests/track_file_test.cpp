@@ -4,6 +4,7 @@
 
 #include "support/byte_image.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 
 namespace kerbwise {
 namespace {
@@ -68,7 +69,7 @@ TEST(ReadTrackFile, MissingFileAndFolderCannotBeOpened) {
     const auto result = ReadTrackFile(SystemFileAccess(), path);
     ASSERT_FALSE(result.ok()) << path;
     EXPECT_EQ(result.failure().kind, FailureKind::CannotOpen) << path;
-    EXPECT_TRUE(result.failure().error) << path;
+    EXPECT_TRUE(result.failure().systemError) << path;
   }
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "filesystem/io_result.h"
 #include "support/byte_image.h"
 #include "support/forwarding_file_access.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "workspace/failure_message.h"
@@ -50,7 +52,7 @@ class WindowsErrorWordsTest : public ::testing::TestWithParam<WordsCase> {
     EXPECT_NE(message.find(std::string(": ") + reason), std::string::npos) << message;
     EXPECT_NE(message.find(advice), std::string::npos) << message;
     // The system's own words for the error stand in for none of ours.
-    EXPECT_EQ(message.find(failure.error.message()), std::string::npos) << message;
+    EXPECT_EQ(message.find(failure.systemError.message()), std::string::npos) << message;
   }
 
   const TempDir dir_;
@@ -165,7 +167,8 @@ TEST(WindowsErrorWords, AnErrorWithoutWordsOfItsOwnKeepsTheSystems) {
   const auto read = ReadFbBlock(files, object);
   ASSERT_FALSE(read.ok());
   const std::string message = FailureMessage(read.failure());
-  EXPECT_NE(message.find(": " + read.failure().error.message()), std::string::npos) << message;
+  EXPECT_NE(message.find(": " + read.failure().systemError.message()), std::string::npos)
+      << message;
   EXPECT_NE(message.find("Check the file, then try again."), std::string::npos) << message;
 }
 

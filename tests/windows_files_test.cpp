@@ -7,10 +7,12 @@
 
 #include <algorithm>
 
+#include "filesystem/io_result.h"
 #include "filesystem/windows_system_path.h"
 #include "support/byte_image.h"
 #include "support/forwarding_file_access.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/track_file.h"
@@ -127,8 +129,8 @@ class ReadOnlyTest : public ::testing::Test {
   // clear its read-only attribute.
   static void ExpectReadOnly(const Failure& failure, FailureKind kind, const char* advice) {
     EXPECT_EQ(failure.kind, kind);
-    EXPECT_EQ(failure.error, std::error_code(ERROR_FILE_READ_ONLY, std::system_category()))
-        << failure.error.message();
+    EXPECT_EQ(failure.systemError, std::error_code(ERROR_FILE_READ_ONLY, std::system_category()))
+        << failure.systemError.message();
     const std::string message = FailureMessage(failure);
     EXPECT_NE(message.find(": the file can be read but not changed: it is read-only, or you may "
                            "not change it."),

@@ -15,6 +15,7 @@
 #include "support/interrupted_write.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "workspace/failure_message.h"
@@ -568,7 +569,7 @@ TEST_P(CompletionFaultTest, FailsTheReadAndKeepsTheJournal) {
   ASSERT_EQ(files.Hit(), param.kind);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.failure().kind, param.failure);
-  EXPECT_EQ(read.failure().error, std::errc::io_error);
+  EXPECT_EQ(read.failure().systemError, std::errc::io_error);
   ASSERT_TRUE(std::filesystem::exists(layout.journal));
   EXPECT_EQ(ReadBytes(layout.journal), journal);
 

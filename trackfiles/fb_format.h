@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <system_error>
 #include <vector>
 
 #include "common/word.h"
@@ -40,14 +39,19 @@ struct FbBlock {
 
 // Why a word equal to the marker starts no usable FB block.
 enum class FbCountError {
-  CountMissing = 1,      // it is the last word of the file, so no count follows it
+  CountMissing,          // it is the last word of the file, so no count follows it
   CountNotPositive,      // the count after it is zero or negative
   CountNotWholeRecords,  // the count is not a multiple of 4
   CountTooLarge,         // the count is above kMaxFbWordCount
   AreaPastEnd,           // the record area would run past the end of the file
 };
-const std::error_category& FbCountCategory();
-std::error_code make_error_code(FbCountError error);
+
+// A word equal to the marker that starts no usable block: the count after it (0 when none
+// follows) and the rule that count breaks.
+struct FbRejectedMarker {
+  std::int32_t count = 0;
+  FbCountError error = FbCountError::CountMissing;
+};
 
 // The rule that a count followed by a record area at `dataPos` breaks in a file of `size`
 // bytes; nothing when it starts a usable block: a positive multiple of 4, at most
@@ -63,6 +67,3 @@ inline bool IsUsableCount(std::int32_t count, std::uint64_t dataPos, std::uint64
 std::vector<std::int32_t> WordsOf(std::span<const std::uint8_t> bytes);
 
 }  // namespace kerbwise
-
-template <>
-struct std::is_error_code_enum<kerbwise::FbCountError> : std::true_type {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/word.h"
+#include "filesystem/io_result.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/scan_failure.h"
 
@@ -13,7 +14,7 @@ Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path) 
   std::array<std::uint8_t, kTrackObjectMagic.size()> magic{};
   const IoResult<std::size_t> got = ReadUpTo(file, 0, magic);
   if (!got.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = got.failure()};
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = got.failure()};
   }
   if (got.value() < magic.size() || magic != kTrackObjectMagic) {
     return Failure{.kind = FailureKind::NotTrackObjectFile, .path = path};
@@ -21,8 +22,8 @@ Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path) 
   return Done{};
 }
 
-Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
-                            const FbScanOptions& options) {
+Result<FbBlock, Failure> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                     const FbScanOptions& options) {
   const auto locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
   if (!locked.ok()) return locked.failure();
   auto block = ReadFbBlock(*locked.value().file, path, options);
@@ -31,8 +32,8 @@ Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path
   return block;
 }
 
-Result<FbBlock> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
-                            const FbScanOptions& options) {
+Result<FbBlock, Failure> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
+                                     const FbScanOptions& options) {
   const Status magic = CheckTrackObjectMagic(file, path);
   if (!magic.ok()) return magic.failure();
   const IoResult<std::uint64_t> size = file.Size();
@@ -41,19 +42,15 @@ Result<FbBlock> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
   if (!scan.ok()) return ScanFailure(path, scan.failure());
   FbScan& found = scan.value();
   if (!found.place) {
-    if (!found.nearestRejected) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
-    const FbRejectedMarker& rejected = *found.nearestRejected;
-    return Failure{.kind = FailureKind::NoFbBlock,
-                   .path = path,
-                   .error = rejected.error,
-                   .count = rejected.count};
+    return Failure{
+        .kind = FailureKind::NoFbBlock, .path = path, .nearestRejected = found.nearestRejected};
   }
   FbBlock block{.place = *found.place, .words = std::move(found.words)};
   if (block.words.empty()) {
     std::vector<std::uint8_t> area(static_cast<std::size_t>(block.place.FbWordCount) * kWordSize);
     const IoStatus read = ReadExactly(file, block.place.FbDataPos, area);
     if (!read.ok()) {
-      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
+      return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = read.failure()};
     }
     block.words = WordsOf(area);
   }

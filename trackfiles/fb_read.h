@@ -5,6 +5,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 #include "trackfiles/locked_file.h"
@@ -20,11 +21,11 @@ Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path);
 // with NotTrackObjectFile when the file does not start with "4OD3", CannotRead, Cancelled
 // when the scan's progress said stop, or NoFbBlock, whose error and count then say why the
 // word equal to the marker nearest the end starts no block, where the file holds one.
-Result<FbBlock> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
-                            const FbScanOptions& options = {});
+Result<FbBlock, Failure> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                     const FbScanOptions& options = {});
 
 // The same, from a file that is open and locked already, which stays so.
-Result<FbBlock> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
-                            const FbScanOptions& options = {});
+Result<FbBlock, Failure> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
+                                     const FbScanOptions& options = {});
 
 }  // namespace kerbwise

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/result.h"
 #include "common/word.h"
 #include "trackfiles/marker_search.h"
 

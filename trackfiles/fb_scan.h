@@ -7,19 +7,12 @@
 #include <system_error>
 #include <vector>
 
-#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 
 namespace kerbwise {
-
-// A word equal to the marker that starts no usable block: the count after it (0 when none
-// follows) and the rule that count breaks.
-struct FbRejectedMarker {
-  std::int32_t count = 0;
-  FbCountError error = FbCountError::CountMissing;
-};
 
 // What a scan found: the usable block nearest the end, and the word equal to the marker
 // nearest the end that starts no usable block; either may be missing. `words` is the block's

@@ -7,6 +7,7 @@
 
 #include "common/word.h"
 #include "common/write_under_way.h"
+#include "filesystem/io_result.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/planted_block.h"
@@ -17,14 +18,14 @@ namespace kerbwise {
 namespace {
 
 // A failure that names a word of the record area by its record, from 1, and its place in the
-// record.
+// record, with the count of the block that the next read would find instead.
 Failure NamingWord(FailureKind kind, const std::filesystem::path& path, std::size_t word,
-                   std::int32_t count) {
+                   std::int32_t otherBlockCount) {
   return Failure{.kind = kind,
                  .path = path,
                  .row = static_cast<int>(word / kWordsPerRecord) + 1,
                  .column = static_cast<int>(word % kWordsPerRecord),
-                 .count = count};
+                 .otherBlockCount = otherBlockCount};
 }
 
 // Whether the file at the locked file's name is still the locked file.
@@ -60,9 +61,9 @@ IoResult<bool> LooksAsChecked(FileAccess& files, const LockedFile& locked, const
 
 }  // namespace
 
-Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
-                                const FbBlock& stored, std::span<const std::int32_t> words,
-                                const FbScanOptions& options, FbWriteMode mode) {
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                         const FbBlock& stored, std::span<const std::int32_t> words,
+                                         const FbScanOptions& options, FbWriteMode mode) {
   // From the open of the file on, as the write into a file held open already is from its
   // first read.
   const WriteUnderWay underWay;
@@ -73,15 +74,15 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& 
   // what was written did not reach the disk.
   const IoStatus closed = locked.value().file->Close();
   if (written.ok() && !closed.ok()) {
-    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = closed.failure()};
+    return Failure{.kind = FailureKind::CannotWrite, .path = path, .systemError = closed.failure()};
   }
   return written;
 }
 
-Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
-                                const std::filesystem::path& path, const FbBlock& stored,
-                                std::span<const std::int32_t> words, const FbScanOptions& options,
-                                FbWriteMode mode) {
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& locked,
+                                         const std::filesystem::path& path, const FbBlock& stored,
+                                         std::span<const std::int32_t> words,
+                                         const FbScanOptions& options, FbWriteMode mode) {
   assert(words.size() == stored.words.size());
   const WriteUnderWay underWay;
   OpenFile& file = *locked.file;
@@ -94,7 +95,7 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
   const FbBlockPlace& place = stored.place;
   const IoResult<std::uint64_t> sized = file.Size();
   if (!sized.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = sized.failure()};
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = sized.failure()};
   }
   const std::uint64_t size = sized.value();
   const IoResult<bool> foundThere = ScanFindsBlockAt(file, size, place, options);
@@ -106,7 +107,7 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
   std::vector<std::uint8_t> onDisk(areaBytes + (wordAfter ? kWordSize : 0));
   const IoStatus read = ReadExactly(file, place.FbDataPos, onDisk);
   if (!read.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = read.failure()};
   }
   const std::span oldArea = std::span(onDisk).first(areaBytes);
   if (WordsOf(oldArea) != stored.words) {
@@ -135,7 +136,8 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
   const auto refuse = [&](const IoResult<bool>& looked) -> Failure {
     RemoveOwnWriteJournal(files, locked.resolved, journal.value());
     if (!looked.ok()) {
-      return Failure{.kind = FailureKind::CannotRead, .path = path, .error = looked.failure()};
+      return Failure{
+          .kind = FailureKind::CannotRead, .path = path, .systemError = looked.failure()};
     }
     return Failure{.kind = FailureKind::ChangedWhileWriting, .path = path};
   };
@@ -148,13 +150,15 @@ Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
   if (written.ok()) written = file.Flush();
   // The journal of a write that failed stays, so that the next read completes the write.
   if (!written.ok()) {
-    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = written.failure()};
+    return Failure{
+        .kind = FailureKind::CannotWrite, .path = path, .systemError = written.failure()};
   }
   // A file put in the place of this one since the look above was not written to: the write
   // went into the file that no name leads to now, or that another name does.
   const IoResult<bool> stillNamed = StillNamed(files, locked, open.value());
   if (!stillNamed.ok()) {
-    return Failure{.kind = FailureKind::CannotWrite, .path = path, .error = stillNamed.failure()};
+    return Failure{
+        .kind = FailureKind::CannotWrite, .path = path, .systemError = stillNamed.failure()};
   }
   if (!stillNamed.value()) return refuse(stillNamed);
   RemoveOwnWriteJournal(files, locked.resolved, journal.value());

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 #include "trackfiles/locked_file.h"
@@ -46,16 +47,16 @@ struct WriteRisks {
 // still be the one at its name, of the same size, with the marker, the count and the record area as
 // they were (ChangedWhileWriting otherwise, with its journal removed). Nothing is written when a
 // check fails. `words` must hold stored.place.FbWordCount words.
-Result<WriteRisks> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
-                                const FbBlock& stored, std::span<const std::int32_t> words,
-                                const FbScanOptions& options = {},
-                                FbWriteMode mode = FbWriteMode::Write);
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                         const FbBlock& stored, std::span<const std::int32_t> words,
+                                         const FbScanOptions& options = {},
+                                         FbWriteMode mode = FbWriteMode::Write);
 
 // The same, into a file open for writing under its exclusive lock already, which stays so.
-Result<WriteRisks> WriteFbBlock(FileAccess& files, const LockedFile& locked,
-                                const std::filesystem::path& path, const FbBlock& stored,
-                                std::span<const std::int32_t> words,
-                                const FbScanOptions& options = {},
-                                FbWriteMode mode = FbWriteMode::Write);
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& locked,
+                                         const std::filesystem::path& path, const FbBlock& stored,
+                                         std::span<const std::int32_t> words,
+                                         const FbScanOptions& options = {},
+                                         FbWriteMode mode = FbWriteMode::Write);
 
 }  // namespace kerbwise

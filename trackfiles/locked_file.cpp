@@ -2,20 +2,23 @@
 
 #include <thread>
 
+#include "filesystem/io_result.h"
+
 namespace kerbwise {
 namespace {
 
 // Between two tries: a write of a block takes a few milliseconds, a flush to a slow disk tens.
 constexpr std::chrono::milliseconds kRetryAfter{20};
 
-Result<std::filesystem::path> Resolved(FileAccess& files, const std::filesystem::path& path) {
+Result<std::filesystem::path, Failure> Resolved(FileAccess& files,
+                                                const std::filesystem::path& path) {
   auto resolved = files.ResolveLink(path);
   if (resolved.ok()) return std::move(resolved.value());
   const LinkFailure& failure = resolved.failure();
   return Failure{.kind = FailureKind::CannotOpen,
                  .path = path,
-                 .error = failure.error,
-                 .along = failure.link,
+                 .systemError = failure.error,
+                 .link = failure.link,
                  .linkOwner = failure.linkOwner};
 }
 
@@ -36,8 +39,8 @@ IoResult<std::unique_ptr<OpenFile>> TryOpenLocked(FileAccess& files,
 
 }  // namespace
 
-Result<LockedFile> OpenLocked(FileAccess& files, const std::filesystem::path& path, OpenMode mode,
-                              FileLock lock, const FbScanOptions& options) {
+Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem::path& path,
+                                       OpenMode mode, FileLock lock, const FbScanOptions& options) {
   auto resolved = Resolved(files, path);
   if (!resolved.ok()) return resolved.failure();
   LockedFile locked{.resolved = std::move(resolved.value())};
@@ -49,7 +52,8 @@ Result<LockedFile> OpenLocked(FileAccess& files, const std::filesystem::path& pa
       return locked;
     }
     if (opened.failure() != FileAccessError::InUse || std::chrono::steady_clock::now() >= giveUp) {
-      return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = opened.failure()};
+      return Failure{
+          .kind = FailureKind::CannotOpen, .path = path, .systemError = opened.failure()};
     }
     if (options.progress != nullptr && !options.progress->Advance(0, 1)) {
       return Failure{.kind = FailureKind::Cancelled, .path = path};

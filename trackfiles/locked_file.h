@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_scan_options.h"
 
 namespace kerbwise {
@@ -27,7 +28,7 @@ struct LockedFile {
 // it. While another program holds the file (InUse), it tries again for up to
 // options.lockWait, telling the progress, and then fails with CannotOpen and InUse; Cancelled
 // when the progress said stop. CannotOpen with the system's reason otherwise.
-Result<LockedFile> OpenLocked(FileAccess& files, const std::filesystem::path& path, OpenMode mode,
-                              FileLock lock, const FbScanOptions& options);
+Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem::path& path,
+                                       OpenMode mode, FileLock lock, const FbScanOptions& options);
 
 }  // namespace kerbwise

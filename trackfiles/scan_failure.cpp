@@ -8,7 +8,7 @@ Failure ScanFailure(const std::filesystem::path& path, std::error_code error) {
   if (error == FileAccessError::ScanCancelled) {
     return Failure{.kind = FailureKind::Cancelled, .path = path};
   }
-  return Failure{.kind = FailureKind::CannotRead, .path = path, .error = error};
+  return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = error};
 }
 
 }  // namespace kerbwise

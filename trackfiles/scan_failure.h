@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/result.h"
+#include "trackfiles/failure.h"
 
 namespace kerbwise {
 

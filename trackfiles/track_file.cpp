@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/word.h"
+#include "filesystem/io_result.h"
 #include "trackfiles/file_unit.h"
 
 namespace kerbwise {
@@ -15,15 +16,15 @@ constexpr std::size_t kHeadSize = 12;
 
 }  // namespace
 
-Result<std::int32_t> ReadTrackFile(FileAccess& files, const std::filesystem::path& path) {
+Result<std::int32_t, Failure> ReadTrackFile(FileAccess& files, const std::filesystem::path& path) {
   const auto file = files.Open(path, OpenMode::Read);
   if (!file.ok()) {
-    return Failure{.kind = FailureKind::CannotOpen, .path = path, .error = file.failure()};
+    return Failure{.kind = FailureKind::CannotOpen, .path = path, .systemError = file.failure()};
   }
   std::array<std::uint8_t, kHeadSize> head{};
   const IoResult<std::size_t> read = ReadUpTo(*file.value(), 0, head);
   if (!read.ok()) {
-    return Failure{.kind = FailureKind::CannotRead, .path = path, .error = read.failure()};
+    return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = read.failure()};
   }
   // Every byte wanted is in: a close that fails now loses nothing.
   static_cast<void>(file.value()->Close());

@@ -5,6 +5,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 
 namespace kerbwise {
 
@@ -12,6 +13,6 @@ namespace kerbwise {
 // version 3000 and the length in file units. Fails with NotTrackFile for any other magic or
 // version (a file shorter than eight bytes included), TrackLengthMissing for a track file
 // shorter than twelve bytes, or CannotOpen / CannotRead. The file is only read.
-Result<std::int32_t> ReadTrackFile(FileAccess& files, const std::filesystem::path& path);
+Result<std::int32_t, Failure> ReadTrackFile(FileAccess& files, const std::filesystem::path& path);
 
 }  // namespace kerbwise

@@ -7,6 +7,7 @@
 
 #include "common/word.h"
 #include "common/write_under_way.h"
+#include "filesystem/io_result.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/planted_block.h"
 #include "trackfiles/scan_failure.h"
@@ -161,22 +162,22 @@ Status ClearEarlierJournal(FileAccess& files, const std::filesystem::path& path,
   if (!bytes.ok()) {
     return Failure{.kind = FailureKind::JournalInTheWay,
                    .path = path,
-                   .error = bytes.failure(),
-                   .along = journalPath};
+                   .systemError = bytes.failure(),
+                   .journal = journalPath};
   }
   const auto earlier = ParseJournal(bytes.value());
   const Verdict verdict = earlier.ok()
                               ? Judge(earlier.value(), now.fileSize, now.place, now.oldArea)
                               : VerdictOf(earlier.failure());
   if (verdict == Verdict::Foreign || verdict == Verdict::CutShort) {
-    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .along = journalPath};
+    return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .journal = journalPath};
   }
   const IoStatus removed = files.Remove(journalPath);
   if (!removed.ok()) {
     return Failure{.kind = FailureKind::JournalInTheWay,
                    .path = path,
-                   .error = removed.failure(),
-                   .along = journalPath};
+                   .systemError = removed.failure(),
+                   .journal = journalPath};
   }
   return Done{};
 }
@@ -210,13 +211,13 @@ struct Settling {
   const std::filesystem::path& path;
   const std::filesystem::path& journalPath;
   Failure Mismatch() const {
-    return Failure{.kind = FailureKind::JournalMismatch, .path = path, .along = journalPath};
+    return Failure{.kind = FailureKind::JournalMismatch, .path = path, .journal = journalPath};
   }
 };
 
 // The bytes of the journal beside the file, or nothing where there is none: none there, or one
 // that another program, or a version of ours that took no lock, removed meanwhile.
-Result<std::optional<std::vector<std::uint8_t>>> FindJournal(const Settling& settling) {
+Result<std::optional<std::vector<std::uint8_t>>, Failure> FindJournal(const Settling& settling) {
   switch (settling.files.KindOf(settling.journalPath)) {
     case PathKind::Missing:
       return std::optional<std::vector<std::uint8_t>>{};
@@ -230,8 +231,9 @@ Result<std::optional<std::vector<std::uint8_t>>> FindJournal(const Settling& set
   auto bytes = ReadJournalFile(settling.files, settling.journalPath);
   if (!bytes.ok() && IsMissing(bytes.failure())) return std::optional<std::vector<std::uint8_t>>{};
   if (!bytes.ok()) {
-    return Failure{
-        .kind = FailureKind::CannotRead, .path = settling.journalPath, .error = bytes.failure()};
+    return Failure{.kind = FailureKind::CannotRead,
+                   .path = settling.journalPath,
+                   .systemError = bytes.failure()};
   }
   return std::optional(std::move(bytes.value()));
 }
@@ -239,10 +241,11 @@ Result<std::optional<std::vector<std::uint8_t>>> FindJournal(const Settling& set
 // Completes the write that the journal tells of, cut short in the file as `judged` found it,
 // where it passes the write's own checks; `notWritable` is why the file could only be opened
 // for reading, if it could. With `closes`, the write is whole once the file is closed.
-Result<JournalOutcome> CompleteCutShortWrite(const Settling& settling, const WriteJournal& journal,
-                                             const FileJudgement& judged,
-                                             const FbScanOptions& options,
-                                             std::error_code notWritable, bool closes) {
+Result<JournalOutcome, Failure> CompleteCutShortWrite(const Settling& settling,
+                                                      const WriteJournal& journal,
+                                                      const FileJudgement& judged,
+                                                      const FbScanOptions& options,
+                                                      std::error_code notWritable, bool closes) {
   const IoResult<bool> passes = PassesTheWritesChecks(settling.file, journal, judged, options);
   if (!passes.ok()) return ScanFailure(settling.path, passes.failure());
   if (!passes.value()) return settling.Mismatch();
@@ -251,8 +254,8 @@ Result<JournalOutcome> CompleteCutShortWrite(const Settling& settling, const Wri
   if (!completed.ok()) {
     return Failure{.kind = FailureKind::CannotFinishWrite,
                    .path = settling.path,
-                   .error = completed.failure(),
-                   .along = settling.journalPath};
+                   .systemError = completed.failure(),
+                   .journal = settling.journalPath};
   }
   RemoveJournal(settling.files, settling.journalPath);
   return JournalOutcome::CompletedWrite;
@@ -260,18 +263,18 @@ Result<JournalOutcome> CompleteCutShortWrite(const Settling& settling, const Wri
 
 // Settles the journal beside the file: finds it, takes it apart, judges the file by it, and
 // completes, clears or keeps it.
-Result<JournalOutcome> SettleLocked(const Settling& settling, const FbScanOptions& options,
-                                    std::error_code notWritable, bool closes) {
+Result<JournalOutcome, Failure> SettleLocked(const Settling& settling, const FbScanOptions& options,
+                                             std::error_code notWritable, bool closes) {
   const auto bytes = FindJournal(settling);
   if (!bytes.ok()) return bytes.failure();
   if (!bytes.value()) return JournalOutcome::NoJournal;
   const auto journal = ParseJournal(*bytes.value());
-  if (!journal.ok() && journal.failure() == JournalDefect::Foreign) return settling.Mismatch();
+  if (!journal.ok() && VerdictOf(journal.failure()) == Verdict::Foreign) return settling.Mismatch();
   if (journal.ok()) {
     const IoResult<FileJudgement> judged = JudgeFile(settling.file, journal.value());
     if (!judged.ok()) {
       return Failure{
-          .kind = FailureKind::CannotRead, .path = settling.path, .error = judged.failure()};
+          .kind = FailureKind::CannotRead, .path = settling.path, .systemError = judged.failure()};
     }
     if (judged.value().verdict == Verdict::Foreign) return settling.Mismatch();
     if (judged.value().verdict == Verdict::CutShort) {
@@ -286,9 +289,9 @@ Result<JournalOutcome> SettleLocked(const Settling& settling, const FbScanOption
 
 }  // namespace
 
-Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
-                                    const std::filesystem::path& resolved,
-                                    const WriteJournal& journal) {
+Result<JournalFile, Failure> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                                             const std::filesystem::path& resolved,
+                                             const WriteJournal& journal) {
   const std::filesystem::path journalPath = WriteJournalPath(resolved);
   auto created = files.Open(journalPath, OpenMode::CreateNew);
   if (!created.ok() && created.failure() == std::errc::file_exists) {
@@ -296,7 +299,7 @@ Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::pa
     if (!cleared.ok()) return cleared.failure();
     created = files.Open(journalPath, OpenMode::CreateNew);
     if (!created.ok() && created.failure() == std::errc::file_exists) {
-      return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .along = journalPath};
+      return Failure{.kind = FailureKind::JournalInTheWay, .path = path, .journal = journalPath};
     }
   }
   if (!created.ok()) return JournalFile{.unprotected = created.failure()};
@@ -322,16 +325,17 @@ void RemoveOwnWriteJournal(FileAccess& files, const std::filesystem::path& resol
   if (made.ok() && named.ok() && made.value() == named.value()) RemoveJournal(files, journalPath);
 }
 
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
-                                          const FbScanOptions& options) {
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
+                                                   const std::filesystem::path& path,
+                                                   const FbScanOptions& options) {
   // Opened for writing where it can be, in case the write must be completed; a file that can
   // only be read still tells whether its journal can go, under a shared lock, which no write
   // holds beside it.
   auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
   std::error_code notWritable;
   if (!locked.ok() && locked.failure().kind == FailureKind::CannotOpen &&
-      locked.failure().error != FileAccessError::InUse) {
-    notWritable = locked.failure().error;
+      locked.failure().systemError != FileAccessError::InUse) {
+    notWritable = locked.failure().systemError;
     locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
   }
   if (!locked.ok()) return locked.failure();
@@ -344,9 +348,9 @@ Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesyst
   return settled;
 }
 
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
-                                          const std::filesystem::path& path,
-                                          const FbScanOptions& options) {
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
+                                                   const std::filesystem::path& path,
+                                                   const FbScanOptions& options) {
   const std::filesystem::path journalPath = WriteJournalPath(locked.resolved);
   return SettleLocked({files, *locked.file, path, journalPath}, options, {}, false);
 }

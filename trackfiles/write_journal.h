@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 #include "trackfiles/journal_layout.h"
@@ -31,9 +32,9 @@ struct JournalFile {
 // write already in place is cleared when the file no longer needs it (cut short itself, or
 // its write finished or never began); otherwise, or when it cannot be removed, the write must
 // not go on: JournalInTheWay, with the system's reason where there is one.
-Result<JournalFile> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
-                                    const std::filesystem::path& resolved,
-                                    const WriteJournal& journal);
+Result<JournalFile, Failure> PutWriteJournal(FileAccess& files, const std::filesystem::path& path,
+                                             const std::filesystem::path& resolved,
+                                             const WriteJournal& journal);
 
 // Removes the journal that a write made beside the track object file at `resolved`, where
 // that name still leads to it, and closes it. A journal that cannot be removed holds the area
@@ -62,12 +63,13 @@ enum class JournalOutcome {
 // journal: CannotFinishWrite. Also CannotRead, for the track object file or the journal, and
 // Cancelled when the scan's progress said stop. A journal that goes while it is looked at is
 // none.
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const std::filesystem::path& path,
-                                          const FbScanOptions& options = {});
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
+                                                   const std::filesystem::path& path,
+                                                   const FbScanOptions& options = {});
 
 // The same, for a file open for writing under its exclusive lock already, which stays so.
-Result<JournalOutcome> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
-                                          const std::filesystem::path& path,
-                                          const FbScanOptions& options = {});
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
+                                                   const std::filesystem::path& path,
+                                                   const FbScanOptions& options = {});
 
 }  // namespace kerbwise

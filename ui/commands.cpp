@@ -31,13 +31,13 @@ Commands::Commands(FbWorkspace& workspace, FileAccess& files, CommandWindow& win
     : workspace_(workspace), files_(files), window_(window) {}
 
 template <typename T>
-std::optional<T> Commands::Work(const std::function<Result<T>(ScanProgress*)>& work,
+std::optional<T> Commands::Work(const std::function<Result<T, Failure>(ScanProgress*)>& work,
                                 const QString& progressText) {
-  const Result<T> done = [&] {
+  const Result<T, Failure> done = [&] {
     const Working working(window_);
     if (progressText.isEmpty()) return work(nullptr);
     ScanProgress& progress = window_.StartProgress(progressText);
-    Result<T> scanned = work(&progress);
+    Result<T, Failure> scanned = work(&progress);
     window_.FinishProgress();
     return scanned;
   }();

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
@@ -36,7 +37,7 @@ class Commands {
   // gone before any message. Gives nothing when the work failed: a failure is reported, but a
   // work the user stopped from its progress ends silently.
   template <typename T>
-  std::optional<T> Work(const std::function<Result<T>(ScanProgress*)>& work,
+  std::optional<T> Work(const std::function<Result<T, Failure>(ScanProgress*)>& work,
                         const QString& progressText = {});
   bool ChooseToOpen(const QString& filter);
   void Choose(const std::filesystem::path& path, const QString& title);

@@ -15,7 +15,7 @@ std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(p
 // words and the advice of the operation that failed.
 Explanation Explain(const Failure& failure, std::string advice) {
   if (auto words = ExplainSystemError(failure)) return *std::move(words);
-  const std::error_code& error = failure.error;
+  const std::error_code& error = failure.systemError;
   if (error == FileAccessError::InUse) {
     return {"another program is using it, such as the game or an editor",
             std::string("Close the file in that program, close the program, or wait until it is "
@@ -23,9 +23,9 @@ Explanation Explain(const Failure& failure, std::string advice) {
                 (failure.kind == FailureKind::CannotExport ? "export again." : "try again.")};
   }
   if (error == FileAccessError::UntrustedLink) {
-    return {"the symbolic link " + Quoted(failure.along) +
-                " on the way to it belongs to the user " + failure.linkOwner +
-                ", and it lies in the folder " + Quoted(failure.along.parent_path()) +
+    return {"the symbolic link " + Quoted(failure.link) + " on the way to it belongs to the user " +
+                failure.linkOwner + ", and it lies in the folder " +
+                Quoted(failure.link.parent_path()) +
                 ", which anyone may write into; a link there is followed only when it is yours or "
                 "the folder owner's, since another user could have made it to have you change a "
                 "file of yours",
@@ -41,7 +41,7 @@ Explanation Explain(const Failure& failure, std::string advice) {
   }
   if (error == std::errc::no_such_file_or_directory) {
     if (failure.kind == FailureKind::CannotExport) {
-      const auto& folder = failure.along.empty() ? failure.path.parent_path() : failure.along;
+      const auto& folder = failure.folder.empty() ? failure.path.parent_path() : failure.folder;
       return {"the folder " + Quoted(folder) + " does not exist",
               "Choose a folder that exists, then export again."};
     }
@@ -95,7 +95,7 @@ std::string JournalName(const std::filesystem::path& path) {
   return Quoted(WriteJournalPath(path).filename());
 }
 std::string JournalName(const Failure& failure) {
-  return failure.along.empty() ? JournalName(failure.path) : Quoted(failure.along.filename());
+  return failure.journal.empty() ? JournalName(failure.path) : Quoted(failure.journal.filename());
 }
 
 std::string CellName(const Failure& failure) {
@@ -115,12 +115,26 @@ std::string WordsText(std::int32_t count) {
 
 // What was wrong with the word 16 nearest the end of a file that holds no usable block.
 std::string NearestMarker(const Failure& failure) {
-  if (failure.error.category() != FbCountCategory()) return "";
-  if (failure.error == FbCountError::CountMissing) {
-    return " The word 16 nearest the end of the file is its last word, so no count follows it.";
+  if (!failure.nearestRejected) return "";
+  const FbRejectedMarker& rejected = *failure.nearestRejected;
+  const std::string holds =
+      " The block that the word 16 nearest the end of the file would start holds a count of " +
+      WordsText(rejected.count) + "; ";
+  const std::string record = std::to_string(kWordsPerRecord) + " words";
+  switch (rejected.error) {
+    case FbCountError::CountMissing:
+      return " The word 16 nearest the end of the file is its last word, so no count follows it.";
+    case FbCountError::CountNotPositive:
+      return holds + "a block holds at least one record of " + record + ".";
+    case FbCountError::CountNotWholeRecords:
+      return holds + "a block holds whole records of " + record + " each.";
+    case FbCountError::CountTooLarge:
+      return holds + "at most " + std::to_string(kMaxFbWordCount) + " words, " +
+             std::to_string(kMaxFbWordCount / kWordsPerRecord) + " records, can be edited.";
+    case FbCountError::AreaPastEnd:
+      return holds + "its records would run past the end of the file.";
   }
-  return " The block that the word 16 nearest the end of the file would start holds a count of " +
-         WordsText(failure.count) + "; " + failure.error.message() + ".";
+  return "";
 }
 
 // Why a value would make the next read find another block, and what to do, in the user's
@@ -131,7 +145,7 @@ std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
   const std::string value = "The value \"" + failure.cellText + "\" in " + cell;
   const std::string nothingWritten =
       "\n\nNothing was written and the file " + file + " was not changed. ";
-  if (failure.kind == FailureKind::FalseFbMarker && failure.count == 0) {
+  if (failure.kind == FailureKind::FalseFbMarker && failure.otherBlockCount == 0) {
     return value +
            " cannot be written: it would be stored as 16, the number that marks an FB block, and "
            "a program that looks for that number from the end of the file, as the game may, "
@@ -159,9 +173,10 @@ std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
 // Why a journal could not be made beside the file at `path`, in the words of a file that could
 // not be made, as an export's.
 std::string JournalReason(const std::filesystem::path& path, std::error_code error) {
-  return Explain(
-             {.kind = FailureKind::CannotExport, .path = WriteJournalPath(path), .error = error},
-             "")
+  return Explain({.kind = FailureKind::CannotExport,
+                  .path = WriteJournalPath(path),
+                  .systemError = error},
+                 "")
       .reason;
 }
 
@@ -266,7 +281,7 @@ std::string FailureMessage(const Failure& failure) {
     case FailureKind::JournalInTheWay:
       return Compose("The FB values were not written to " + file + ": the write journal " +
                          JournalName(failure) + " of an earlier write to it is still there" +
-                         (failure.error ? ", and it could not be removed" : ""),
+                         (failure.systemError ? ", and it could not be removed" : ""),
                      Explain(failure,
                              "Read the file again, which completes or clears that earlier "
                              "write, then write."),
@@ -282,15 +297,15 @@ std::string FailureMessage(const Failure& failure) {
                          JournalName(failure) + " was kept, so that the next read tries again.");
     case FailureKind::UntrustedLink:
       return "The FB values were not exported to " + file + ": the symbolic link " +
-             Quoted(failure.along) + " on the way to it belongs to the user " + failure.linkOwner +
-             ", and it lies in the folder " + Quoted(failure.along.parent_path()) +
+             Quoted(failure.link) + " on the way to it belongs to the user " + failure.linkOwner +
+             ", and it lies in the folder " + Quoted(failure.link.parent_path()) +
              ", which anyone may write into. A link there is followed only when it is yours or "
              "the folder owner's, since another user could have made it to have you overwrite a "
              "file of yours.\n\nNothing was written and nothing was changed. If the link leads "
              "where you mean, choose the file it leads to by its own name; otherwise choose "
              "another place, then export again.";
     case FailureKind::NoSuchRecord:
-      return "The file " + file + " holds " + std::to_string(failure.count) +
+      return "The file " + file + " holds " + std::to_string(failure.fileRecords) +
              " records, so it has no record " + std::to_string(failure.row) +
              ".\n\nNothing was written and the file was not changed.";
   }

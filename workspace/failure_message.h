@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_write.h"
 
 namespace kerbwise {

@@ -7,7 +7,7 @@
 
 namespace kerbwise {
 
-Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table) {
+Result<std::string, Failure> FbExportText(const std::filesystem::path& path, const FbTable& table) {
   // Room for the whole text: a plain number's FB text is at most four characters longer than
   // its cell ("7" gives "007.0") and a space follows it; "\r\n" ends a line. Only a number
   // written otherwise, such as "1e6", can make the text grow.
@@ -49,8 +49,9 @@ Status ExportFb(FileAccess& files, const std::filesystem::path& path, const FbTa
     if (failure.error == FileAccessError::UntrustedLink) kind = FailureKind::UntrustedLink;
     return Failure{.kind = kind,
                    .path = path,
-                   .error = failure.error,
-                   .along = failure.along,
+                   .systemError = failure.error,
+                   .folder = failure.folder,
+                   .link = failure.link,
                    .linkOwner = failure.linkOwner};
   }
   return Done{};

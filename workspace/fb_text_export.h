@@ -4,13 +4,14 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
 
 // The FB text of the table's values as ExportFb writes it; CellNotANumber names the first cell
 // that is not a number, as one of `path`.
-Result<std::string> FbExportText(const std::filesystem::path& path, const FbTable& table);
+Result<std::string, Failure> FbExportText(const std::filesystem::path& path, const FbTable& table);
 
 // Writes the four values of every data row of the table as an FB text file: each by the
 // pattern "000.0" and a blank, every line ended by carriage return and line feed. Every cell

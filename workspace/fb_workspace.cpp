@@ -53,8 +53,9 @@ LockedFile* FbWorkspace::HeldFor(const std::filesystem::path& path) {
 // A journal beside the file is looked for under the read's shared lock, which no write holds
 // beside it, so that one found there was left by a write that is over; it is settled under
 // the exclusive lock, and the file read again.
-Result<FbBlock> FbWorkspace::ReadSettled(const std::filesystem::path& path,
-                                         const FbScanOptions& options, JournalOutcome& settled) {
+Result<FbBlock, Failure> FbWorkspace::ReadSettled(const std::filesystem::path& path,
+                                                  const FbScanOptions& options,
+                                                  JournalOutcome& settled) {
   if (LockedFile* held = HeldFor(path)) {
     const auto journal = SettleWriteJournal(files_, *held, path, options);
     if (!journal.ok()) return journal.failure();
@@ -77,7 +78,8 @@ Result<FbBlock> FbWorkspace::ReadSettled(const std::filesystem::path& path,
   return block;
 }
 
-Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgress* progress) {
+Result<FbRead, Failure> FbWorkspace::ReadFb(const std::filesystem::path& path,
+                                            ScanProgress* progress) {
   const FbScanOptions options{.progress = progress};
   JournalOutcome journal = JournalOutcome::NoJournal;
   auto block = ReadSettled(path, options, journal);
@@ -107,8 +109,8 @@ Result<FbRead> FbWorkspace::ReadFb(const std::filesystem::path& path, ScanProgre
                 .completedInterruptedWrite = journal == JournalOutcome::CompletedWrite};
 }
 
-Result<WriteRisks> FbWorkspace::WriteFb(const std::filesystem::path& path, ScanProgress* progress,
-                                        FbWriteMode mode) {
+Result<WriteRisks, Failure> FbWorkspace::WriteFb(const std::filesystem::path& path,
+                                                 ScanProgress* progress, FbWriteMode mode) {
   if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
@@ -135,7 +137,7 @@ Result<WriteRisks> FbWorkspace::WriteFb(const std::filesystem::path& path, ScanP
   }
   const FbScanOptions options{.progress = progress};
   LockedFile* held = HeldFor(path);
-  Result<WriteRisks> written =
+  Result<WriteRisks, Failure> written =
       held != nullptr ? WriteFbBlock(files_, *held, path, *stored_, words, options, mode)
                       : WriteFbBlock(files_, path, *stored_, words, options, mode);
   // A write stopped before it began leaves everything as it was, as the checks alone do.

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_scan_options.h"
 #include "trackfiles/fb_write.h"
@@ -45,7 +46,8 @@ class FbWorkspace {
   // a shared lock (see ReadFbBlock). Cancelled, with nothing changed, when `progress` stops the
   // scan or the wait for the lock. Before the scan it settles the journal of a write to the
   // file that a crash cut short (see SettleWriteJournal), and fails as that does.
-  Result<FbRead> ReadFb(const std::filesystem::path& path, ScanProgress* progress = nullptr);
+  Result<FbRead, Failure> ReadFb(const std::filesystem::path& path,
+                                 ScanProgress* progress = nullptr);
 
   // Writes the table's values into the FB block of the file. A value whose cell still holds
   // the text the read put there goes back as the word that was read; any other is read
@@ -61,8 +63,9 @@ class FbWorkspace {
   // read. The table is never changed. Gives what the write went without (see WriteRisks). With
   // FbWriteMode::ChecksOnly it makes the same checks, refuses what the write would refuse in
   // the same way, and writes nothing and changes nothing (see FbWriteMode).
-  Result<WriteRisks> WriteFb(const std::filesystem::path& path, ScanProgress* progress = nullptr,
-                             FbWriteMode mode = FbWriteMode::Write);
+  Result<WriteRisks, Failure> WriteFb(const std::filesystem::path& path,
+                                      ScanProgress* progress = nullptr,
+                                      FbWriteMode mode = FbWriteMode::Write);
 
   FbTable& Table() { return table_; }
   // The record area as the last read found it, in the block's order of words (see
@@ -80,8 +83,8 @@ class FbWorkspace {
   Failure CellOfWord(Failure failure) const;
   // The file held for `path`, if it is held.
   LockedFile* HeldFor(const std::filesystem::path& path);
-  Result<FbBlock> ReadSettled(const std::filesystem::path& path, const FbScanOptions& options,
-                              JournalOutcome& settled);
+  Result<FbBlock, Failure> ReadSettled(const std::filesystem::path& path,
+                                       const FbScanOptions& options, JournalOutcome& settled);
 
   FileAccess& files_;
   FbTable table_;

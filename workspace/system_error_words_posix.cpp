@@ -1,3 +1,4 @@
+#include "trackfiles/failure.h"
 #include "workspace/system_error_words.h"
 
 namespace kerbwise {

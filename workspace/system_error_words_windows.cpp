@@ -1,15 +1,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "trackfiles/failure.h"
 #include "workspace/system_error_words.h"
 
 namespace kerbwise {
 
 std::optional<Explanation> ExplainSystemError(const Failure& failure) {
-  if (failure.error.category() != std::system_category()) return std::nullopt;
+  if (failure.systemError.category() != std::system_category()) return std::nullopt;
   const bool exporting = failure.kind == FailureKind::CannotExport;
   const std::string again = exporting ? "then export again." : "then try again.";
-  switch (failure.error.value()) {
+  switch (failure.systemError.value()) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return Explanation{"another program has the file open, such as the game or an editor",

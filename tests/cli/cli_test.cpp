@@ -12,6 +12,7 @@
 #include "support/byte_image.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/file_unit.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
@@ -403,13 +404,17 @@ TEST_P(DryRunRefusal, RefusesAsTheWriteDoes) {
 Failure Failed(FailureKind kind, const std::string& path, std::errc error = {}) {
   return {.kind = kind,
           .path = path,
-          .error = error == std::errc{} ? std::error_code{} : std::make_error_code(error)};
+          .systemError = error == std::errc{} ? std::error_code{} : std::make_error_code(error)};
 }
 
 Failure FailedCell(FailureKind kind, const std::string& path, int row, int column,
-                   const std::string& text, std::int32_t count = 0) {
-  return {
-      .kind = kind, .path = path, .row = row, .column = column, .cellText = text, .count = count};
+                   const std::string& text, std::int32_t otherBlockCount = 0) {
+  return {.kind = kind,
+          .path = path,
+          .row = row,
+          .column = column,
+          .cellText = text,
+          .otherBlockCount = otherBlockCount};
 }
 
 std::string TableMessage(const std::string& table, const std::string& place,
@@ -495,15 +500,15 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     TableMessage("on standard input", "line 4, column 5",
                                  "the Back2 value \"1e9\" is not a number")},
-        RefusalCase{
-            "NoSuchFolderToExportTo",
-            {"export", "t.3do", "none/out.fb"},
-            "",
-            1,
-            FailureMessage({.kind = FailureKind::CannotExport,
-                            .path = "none/out.fb",
-                            .error = std::make_error_code(std::errc::no_such_file_or_directory),
-                            .along = kMissingFolder})},
+        RefusalCase{"NoSuchFolderToExportTo",
+                    {"export", "t.3do", "none/out.fb"},
+                    "",
+                    1,
+                    FailureMessage(
+                        {.kind = FailureKind::CannotExport,
+                         .path = "none/out.fb",
+                         .systemError = std::make_error_code(std::errc::no_such_file_or_directory),
+                         .folder = kMissingFolder})},
         RefusalCase{"NoSuchTable",
                     {"write", "t.3do", "none.tsv"},
                     "",

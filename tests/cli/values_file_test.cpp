@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "support/faulty_file_access.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 
 namespace kerbwise {
 namespace {
@@ -45,20 +47,20 @@ TEST_P(ValuesFileFault, GivesTheWholeTextOrTheFailureWithTheSystemsReason) {
   FaultyFileAccess files;
   files.Arm(c.fault);
 
-  const Result<std::string> read = ReadValuesFile(files, path);
+  const Result<std::string, Failure> read = ReadValuesFile(files, path);
 
   if (c.fault.call > 0) {
     EXPECT_TRUE(files.Hit().has_value()) << "the fault missed its call";
   }
   if (!c.refused) {
-    ASSERT_TRUE(read.ok()) << read.failure().error.message();
+    ASSERT_TRUE(read.ok()) << read.failure().systemError.message();
     EXPECT_EQ(read.value(), text);
     return;
   }
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.failure().kind, *c.refused);
   EXPECT_EQ(read.failure().path, path);
-  EXPECT_EQ(read.failure().error, std::make_error_code(c.fault.error));
+  EXPECT_EQ(read.failure().systemError, std::make_error_code(c.fault.error));
 }
 
 // The calls, counted from 1: the open, then the read of the first chunk, then of the second.

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "cli/values_file.h"
+#include "common/result.h"
 #include "support/temp_dir.h"
+#include "trackfiles/failure.h"
 
 namespace kerbwise {
 namespace {
@@ -29,18 +31,18 @@ TEST(ValuesPipe, IsReadToTheEndOfWhatItsWriterSends) {
       out << text.substr(at, 50000) << std::flush;
     }
   });
-  const Result<std::string> read = ReadValuesFile(SystemFileAccess(), path);
+  const Result<std::string, Failure> read = ReadValuesFile(SystemFileAccess(), path);
   writer.join();
-  ASSERT_TRUE(read.ok()) << read.failure().error.message();
+  ASSERT_TRUE(read.ok()) << read.failure().systemError.message();
   EXPECT_EQ(read.value(), text);
 }
 
 TEST(ValuesPipe, AFolderIsRefused) {
   const testing::TempDir dir;
-  const Result<std::string> read = ReadValuesFile(SystemFileAccess(), dir.Path());
+  const Result<std::string, Failure> read = ReadValuesFile(SystemFileAccess(), dir.Path());
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.failure().kind, FailureKind::CannotOpen);
-  EXPECT_EQ(read.failure().error, FileAccessError::NotRegularFile);
+  EXPECT_EQ(read.failure().systemError, FileAccessError::NotRegularFile);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise::testing {
 

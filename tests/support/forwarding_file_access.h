@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/result.h"
 #include "filesystem/file_access.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise::testing {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "common/result.h"
+#include "filesystem/io_result.h"
 
 namespace kerbwise::testing {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "filesystem/io_result.h"
 #include "support/forwarding_file_access.h"
 
 namespace kerbwise::testing {

@@ -367,3 +367,4 @@ void CommandPathsTest::exportFbValues() {
 
 QTEST_GUILESS_MAIN(kerbwise::testing::CommandPathsTest)
 #include "command_paths_test.moc"
+#include "trackfiles/failure.h"

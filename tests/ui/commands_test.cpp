@@ -576,3 +576,4 @@ void CommandsTest::aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords() {
 
 QTEST_MAIN(kerbwise::testing::CommandsTest)
 #include "commands_test.moc"
+#include "trackfiles/failure.h"

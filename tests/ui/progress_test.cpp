@@ -336,4 +336,5 @@ void ProgressTest::cancelOnTheQtDialogEndsTheRead() {
 }  // namespace kerbwise::testing
 
 QTEST_MAIN(kerbwise::testing::ProgressTest)
+#include "filesystem/io_result.h"
 #include "progress_test.moc"
