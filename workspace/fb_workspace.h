@@ -8,9 +8,9 @@
 #include "common/result.h"
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/locked_file.h"
+#include "trackfiles/scan_progress.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 
@@ -80,7 +80,7 @@ class FbWorkspace {
   Failure CellOfWord(Failure failure) const;
   // The file held for `path`, if it is held.
   LockedFile* HeldFor(const std::filesystem::path& path);
-  Result<FbBlock> ReadSettled(const std::filesystem::path& path, const FbScanOptions& options,
+  Result<FbBlock> ReadSettled(const std::filesystem::path& path, ScanProgress* progress,
                               JournalOutcome& settled);
 
   FileAccess& files_;
