@@ -28,6 +28,8 @@
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/marker_search.h"
+#include "trackfiles/scan_tuning.h"
+#include "trackfiles/tuned_scan.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
 
@@ -175,7 +177,7 @@ kerbwise::CompareWidth compareWidth = kerbwise::CompareWidth::Widest;
 // The read as the program makes it; the block must be where the file was made with it.
 bool ReadsBlockAt(const std::filesystem::path& path, std::uint64_t dataPos) {
   const auto block =
-      kerbwise::ReadFbBlock(kerbwise::SystemFileAccess(), path, {.width = compareWidth});
+      kerbwise::ReadFbBlock(kerbwise::SystemFileAccess(), path, nullptr, {.width = compareWidth});
   benchmark::DoNotOptimize(block);
   return block.ok() && block.value().place.FbDataPos == dataPos;
 }
@@ -240,12 +242,12 @@ __attribute__((target("avx2"))) std::size_t LastSixteen(const std::uint32_t* wor
 // stopping at the first usable marker. Each read lands at its file offset's place in a page
 // of the buffer, as the scan's do. Gives the record area's place, or 0.
 std::uint64_t DownwardScan(const std::filesystem::path& path, std::uint64_t size) {
-  constexpr std::uint64_t kChunk = kerbwise::FbScanOptions::kDefaultChunkWords * 4;
+  constexpr std::uint64_t kChunk = kerbwise::ScanTuning::kDefaultChunkWords * 4;
   static AlignedBuffer buffer(4096 + kChunk + 4, 4096);
   const int descriptor = open(path.c_str(), O_RDONLY);
   std::uint64_t found = 0;
   std::uint64_t to = size;
-  for (std::uint64_t from = size - kerbwise::FbScanOptions::kDefaultFirstReadWords * 4;
+  for (std::uint64_t from = size - kerbwise::ScanTuning::kDefaultFirstReadWords * 4;
        found == 0 && to > 0; to = from, from = (from - 1) / kChunk * kChunk) {
     const std::uint64_t end = std::min(to + 4, size);
     char* data = buffer.data + from % 4096;
@@ -412,7 +414,7 @@ void RealRecordAreaPread(benchmark::State& state) {
 // holds no marker.
 void CompareOnly(benchmark::State& state) {
   const auto width = static_cast<kerbwise::CompareWidth>(state.range(0));
-  const std::vector<std::uint32_t> words(kerbwise::FbScanOptions::kDefaultChunkWords, 0xABABABABU);
+  const std::vector<std::uint32_t> words(kerbwise::ScanTuning::kDefaultChunkWords, 0xABABABABU);
   kerbwise::RunLanes lanes{};
   for (auto _ : state) {
     std::size_t left = 0;

@@ -10,6 +10,7 @@
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
+#include "trackfiles/tuned_scan.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ kerbwise::FbScan PlainScan(const std::vector<std::uint8_t>& file) {
   return scan;
 }
 
-void Check(const std::vector<std::uint8_t>& file, const kerbwise::FbScanOptions& options) {
+void Check(const std::vector<std::uint8_t>& file, const kerbwise::ScanTuning& tuning) {
   kerbwise::fuzzing::MemoryFileAccess files;
   files.files["track.3do"] = file;
-  const auto block = kerbwise::ReadFbBlock(files, "track.3do", options);
+  const auto block = kerbwise::ReadFbBlock(files, "track.3do", nullptr, tuning);
   Require(files.files["track.3do"] == file, "reading changes nothing");
 
   const bool magic =
@@ -104,9 +105,9 @@ constexpr kerbwise::CompareWidth kWidths[] = {
 // of its first read and whose top two the width of its compare; then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const kerbwise::FbScanOptions options{.chunkWords = ChunkWords(data[0]),
-                                        .firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5,
-                                        .width = kWidths[data[1] >> 6]};
-  Check(std::vector<std::uint8_t>(data + 2, data + size), options);
+  const kerbwise::ScanTuning tuning{.chunkWords = ChunkWords(data[0]),
+                                    .firstReadWords = 1 + std::uint64_t{data[1] & 0x3FU} * 5,
+                                    .width = kWidths[data[1] >> 6]};
+  Check(std::vector<std::uint8_t>(data + 2, data + size), tuning);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "support/platform.h"
 #include "support/temp_dir.h"
 #include "trackfiles/failure.h"
+#include "trackfiles/scan_tuning.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -362,7 +363,7 @@ void ReadWithEveryFault(const char* name, const std::vector<std::uint8_t>& bytes
 }
 
 TEST(FaultInjection, AReadFillsTheTableOrChangesNothing) {
-  constexpr std::size_t kFirstRead = FbScanOptions::kDefaultFirstReadWords * 4;
+  constexpr std::size_t kFirstRead = ScanTuning::kDefaultFirstReadWords * 4;
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;

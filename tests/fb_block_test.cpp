@@ -16,6 +16,7 @@
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/fb_write.h"
+#include "trackfiles/tuned_scan.h"
 
 namespace kerbwise {
 namespace {
@@ -49,7 +50,7 @@ void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 // files of megabytes are there for the program's chunks.
 struct ScanShape {
   const char* name;
-  FbScanOptions options;
+  ScanTuning tuning;
   std::size_t largestFile = SIZE_MAX;
 };
 
@@ -84,7 +85,7 @@ TEST_P(ReadFbBlockTest, FindsTheBlockNearestTheEnd) {
   const TempDir dir;
   const auto& [param, shape] = GetParam();
   const auto path = dir.Write("track.3do", param.image.bytes);
-  const auto result = ReadFbBlock(SystemFileAccess(), path, shape.options);
+  const auto result = ReadFbBlock(SystemFileAccess(), path, nullptr, shape.tuning);
   if (!param.place) {
     ASSERT_FALSE(result.ok()) << result.value().place.FbDataPos;
     EXPECT_EQ(result.failure().kind, param.failure);
@@ -192,8 +193,8 @@ class RejectionTest : public ::testing::TestWithParam<std::tuple<RejectionCase, 
 TEST_P(RejectionTest, NamesTheRuleTheMarkerNearestTheEndBreaks) {
   const TempDir dir;
   const auto& [param, shape] = GetParam();
-  const auto result =
-      ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes), shape.options);
+  const auto result = ReadFbBlock(SystemFileAccess(), dir.Write("track.3do", param.image.bytes),
+                                  nullptr, shape.tuning);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.failure().kind, FailureKind::NoFbBlock);
   const std::optional<FbRejectedMarker>& rejected = result.failure().nearestRejected;
@@ -271,8 +272,7 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   const std::uint64_t size = image.bytes.size();
 
   RecordingProgress watching(100);
-  const auto found =
-      ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &watching});
+  const auto found = ReadFbBlock(SystemFileAccess(), path, &watching, {.chunkWords = 16});
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value().place.FbDataPos, 12U);
   const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
@@ -280,8 +280,7 @@ TEST(ReadFbBlock, ReportsProgressBetweenChunksAndStopsWhenTold) {
   EXPECT_EQ(watching.reports, expected);
 
   RecordingProgress stopping(2);
-  const auto stopped =
-      ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &stopping});
+  const auto stopped = ReadFbBlock(SystemFileAccess(), path, &stopping, {.chunkWords = 16});
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
   EXPECT_EQ(stopping.reports.size(), 2U);
@@ -293,13 +292,13 @@ TEST(WriteFbBlock, ReportsProgressAsTheReadDoesAndWritesNothingWhenStopped) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(64 * 4, 0);
   const auto path = dir.Write("track.3do", image.bytes);
   RecordingProgress reading(100);
-  const auto read = ReadFbBlock(SystemFileAccess(), path, {.chunkWords = 16, .progress = &reading});
+  const auto read = ReadFbBlock(SystemFileAccess(), path, &reading, {.chunkWords = 16});
   ASSERT_TRUE(read.ok());
   const std::vector<std::int32_t> words{1, 2, 3, 4};
 
   RecordingProgress stopping(2);
-  const auto stopped = WriteFbBlock(SystemFileAccess(), path, read.value(), words,
-                                    {.chunkWords = 16, .progress = &stopping});
+  const auto stopped = WriteFbBlock(SystemFileAccess(), path, read.value(), words, &stopping,
+                                    FbWriteMode::Write, {.chunkWords = 16});
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.failure().kind, FailureKind::Cancelled);
   EXPECT_EQ(stopping.reports.size(), 2U);
@@ -307,8 +306,8 @@ TEST(WriteFbBlock, ReportsProgressAsTheReadDoesAndWritesNothingWhenStopped) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"track.3do"});
 
   RecordingProgress writing(100);
-  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path, read.value(), words,
-                           {.chunkWords = 16, .progress = &writing})
+  ASSERT_TRUE(WriteFbBlock(SystemFileAccess(), path, read.value(), words, &writing,
+                           FbWriteMode::Write, {.chunkWords = 16})
                   .ok());
   EXPECT_EQ(writing.reports, reading.reports);
   EXPECT_EQ(ReadFbBlock(SystemFileAccess(), path).value().words, words);
@@ -367,7 +366,8 @@ TEST(FindFbBlock, GoesDownByWindowsOfAThirdOfWhatWasReadEachReadForward) {
   const auto image = TrackObjectFile().FbBlock(kRecord).Fill(100 * 64, 0);
   ASSERT_EQ(image.bytes.size(), 6428U);
   RecordingFile file(image.bytes);
-  const auto scan = FindFbBlock(file, image.bytes.size(), {.chunkWords = 16, .firstReadWords = 4});
+  const auto scan =
+      FindFbBlock(file, image.bytes.size(), nullptr, {.chunkWords = 16, .firstReadWords = 4});
   ASSERT_TRUE(scan.ok());
   const FbScan& found = scan.value();
   ASSERT_TRUE(found.place);
@@ -418,7 +418,7 @@ TEST(FindFbBlock, ChunksOfOneWordOrNoneAreReadWordByWord) {
   for (const std::uint64_t chunkWords : {0, 1}) {
     const std::string scanned = testing::WithinSeconds(10, [&] {
       RecordingFile file(image.bytes);
-      const auto scan = FindFbBlock(file, image.bytes.size(), {.chunkWords = chunkWords});
+      const auto scan = FindFbBlock(file, image.bytes.size(), nullptr, {.chunkWords = chunkWords});
       if (!scan.ok()) return scan.failure().message();
       const auto& place = scan.value().place;
       return (place ? "found at " + std::to_string(place->FbDataPos) : "not found") + ":" +
@@ -436,7 +436,7 @@ constexpr std::size_t kSixtyFourKiB = 65536;
 // [4096, 8192) it looks through from the bottom up, a run of 256 words at a time, before
 // [8192, 12288) from the top down. The program's chunks make windows of several chunks only in
 // files of megabytes.
-constexpr FbScanOptions kChunksOf1024Words{.chunkWords = 1024, .firstReadWords = 2};
+constexpr ScanTuning kChunksOf1024Words{.chunkWords = 1024, .firstReadWords = 2};
 
 // The marker, the count of `words` and the words, as a block stores them.
 std::vector<std::int32_t> BlockWords(const std::vector<std::int32_t>& words) {
@@ -489,7 +489,7 @@ TEST_P(LowerChunkTest, FindsWhatAScanFromTheTopDownFinds) {
   }
   const std::string found = testing::WithinSeconds(10, [&] {
     RecordingFile file(image.bytes);
-    const auto scan = FindFbBlock(file, image.bytes.size(), kChunksOf1024Words);
+    const auto scan = FindFbBlock(file, image.bytes.size(), nullptr, kChunksOf1024Words);
     return scan.ok() ? FoundText(scan.value(), image.bytes) : scan.failure().message();
   });
   EXPECT_EQ(found, GetParam().found);
@@ -525,9 +525,7 @@ TEST(FindFbBlock, ReportsProgressChunkByChunkInWindowsOfSeveralChunks) {
   ASSERT_EQ(image.bytes.size(), kSixtyFourKiB);
   RecordingFile file(image.bytes);
   RecordingProgress watching(100);
-  FbScanOptions options = kChunksOf1024Words;
-  options.progress = &watching;
-  const auto scan = FindFbBlock(file, kSixtyFourKiB, options);
+  const auto scan = FindFbBlock(file, kSixtyFourKiB, &watching, kChunksOf1024Words);
   ASSERT_TRUE(scan.ok());
   ASSERT_TRUE(scan.value().place);
   EXPECT_EQ(scan.value().place->FbDataPos, 12U);

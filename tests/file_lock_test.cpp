@@ -14,6 +14,7 @@
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
+#include "trackfiles/tuned_scan.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_workspace.h"
 
@@ -44,7 +45,7 @@ class FileLockTest : public ::testing::TestWithParam<LockCase> {
   const TempDir dir_;
   const std::filesystem::path path_ = dir_.Write("track.3do", kOriginal);
   // Short, so that a refusal comes soon; the waiting itself is shown below.
-  const FbScanOptions options_{.lockWait = std::chrono::milliseconds{50}};
+  const ScanTuning shortWait_{.lockWait = std::chrono::milliseconds{50}};
 };
 
 void ExpectInUse(const Failure& failure, const std::filesystem::path& path) {
@@ -62,16 +63,19 @@ TEST_P(FileLockTest, AReadWaitsOnlyForAWriterAndAWriteForAnyone) {
   const std::vector<std::int32_t> words(8, 19685);
   {
     const HeldLock held(path_, GetParam().kind, GetParam().exclusive);
-    const auto readNow = ReadFbBlock(SystemFileAccess(), path_, options_);
+    const auto readNow = ReadFbBlock(SystemFileAccess(), path_, nullptr, shortWait_);
     EXPECT_EQ(readNow.ok(), !GetParam().exclusive);
     if (!readNow.ok()) ExpectInUse(readNow.failure(), path_);
-    const auto written = WriteFbBlock(SystemFileAccess(), path_, read.value(), words, options_);
+    const auto written = WriteFbBlock(SystemFileAccess(), path_, read.value(), words, nullptr,
+                                      FbWriteMode::Write, shortWait_);
     ASSERT_FALSE(written.ok());
     ExpectInUse(written.failure(), path_);
     EXPECT_EQ(ReadBytes(path_), kOriginal);
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"track.3do"});
-  EXPECT_TRUE(WriteFbBlock(SystemFileAccess(), path_, read.value(), words, options_).ok());
+  EXPECT_TRUE(WriteFbBlock(SystemFileAccess(), path_, read.value(), words, nullptr,
+                           FbWriteMode::Write, shortWait_)
+                  .ok());
 }
 
 TEST_P(FileLockTest, AWriteGoesOnOnceTheOtherLetsGoWithinTheWait) {

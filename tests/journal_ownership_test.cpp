@@ -14,6 +14,7 @@
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
+#include "trackfiles/tuned_scan.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_workspace.h"
@@ -79,7 +80,7 @@ TEST_F(JournalOwnershipTest, AReadDuringAWriteLeavesItsJournal) {
     files_.Arm({});
     bool journalStayed = false;
     files_.BeforeCall(call, [&] {
-      const auto read = ReadFbBlock(SystemFileAccess(), path_, {.lockWait = {}});
+      const auto read = ReadFbBlock(SystemFileAccess(), path_, nullptr, {.lockWait = {}});
       EXPECT_FALSE(read.ok());
       StoppingProgress stop;
       FbWorkspace reader;

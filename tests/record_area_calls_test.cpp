@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
+#include "trackfiles/scan_tuning.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_workspace.h"
 
@@ -83,8 +84,8 @@ TEST(RecordAreaCalls, DoNotGrowWithTheNumberOfRecords) {
 TEST(RecordAreaCalls, ABlockInsideTheFirstReadCostsNoSecondRead) {
   using enum CallKind;
   constexpr std::size_t kMiB = std::size_t{1} << 20;
-  constexpr std::size_t kFirstRead = FbScanOptions::kDefaultFirstReadWords * 4;
-  constexpr std::size_t kChunk = FbScanOptions::kDefaultChunkWords * 4;
+  constexpr std::size_t kFirstRead = ScanTuning::kDefaultFirstReadWords * 4;
+  constexpr std::size_t kChunk = ScanTuning::kDefaultChunkWords * 4;
   const std::vector<std::int32_t> largest(8192, 19685);
   const struct {
     const char* name;

@@ -10,6 +10,7 @@
 #include "trackfiles/fb_read.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/track_file.h"
+#include "trackfiles/tuned_scan.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 
@@ -64,7 +65,7 @@ void ExpectRefused(const Failure& failure, const std::filesystem::path& path,
 }
 
 // A wait for the other program that ends at once.
-const FbScanOptions kNoWait{.lockWait = {}};
+const ScanTuning kNoWait{.lockWait = {}};
 
 struct SharingCase {
   const char* name;
@@ -95,13 +96,14 @@ TEST_P(SharingTest, AFileHeldByAnotherProgramIsUsedOnlyAsItsSharingAllows) {
     const Held object(object_, param.access, param.sharing);
 
     const auto length = ReadTrackFile(SystemFileAccess(), trk_);
-    const auto read = ReadFbBlock(SystemFileAccess(), object_, kNoWait);
+    const auto read = ReadFbBlock(SystemFileAccess(), object_, nullptr, kNoWait);
     EXPECT_EQ(length.ok(), param.mayRead);
     EXPECT_EQ(read.ok(), param.mayRead);
     if (!length.ok()) ExpectRefused(length.failure(), trk_);
     if (!read.ok()) ExpectRefused(read.failure(), object_);
 
-    const auto write = WriteFbBlock(SystemFileAccess(), object_, block.value(), words, kNoWait);
+    const auto write = WriteFbBlock(SystemFileAccess(), object_, block.value(), words, nullptr,
+                                    FbWriteMode::Write, kNoWait);
     EXPECT_EQ(write.ok(), param.mayWrite);
     if (!write.ok()) ExpectRefused(write.failure(), object_);
   }
@@ -134,11 +136,12 @@ TEST(Sharing, AFileLockedByAnotherProgramIsWaitedForThenRefused) {
     ASSERT_TRUE(block.ok());
     Held held(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     held.Lock(exclusive);
-    const auto read = ReadFbBlock(SystemFileAccess(), path, kNoWait);
+    const auto read = ReadFbBlock(SystemFileAccess(), path, nullptr, kNoWait);
     EXPECT_EQ(read.ok(), !exclusive);
     if (!read.ok()) ExpectRefused(read.failure(), path);
     const std::vector<std::int32_t> words{19685, 19685, 19685, 19685};
-    const auto write = WriteFbBlock(SystemFileAccess(), path, block.value(), words, kNoWait);
+    const auto write = WriteFbBlock(SystemFileAccess(), path, block.value(), words, nullptr,
+                                    FbWriteMode::Write, kNoWait);
     ASSERT_FALSE(write.ok());
     ExpectRefused(write.failure(), path);
     EXPECT_EQ(ReadBytes(path), original);

@@ -76,6 +76,14 @@ while IFS=: read -r file line text; do
   fi
 done < <(git ls-files -z -- 'ui/*.h' 'ui/*.cpp' | xargs -0 grep -nE "$ui_include" /dev/null || true)
 
+# The scan's tuning reaches it only from trackfiles/ itself and from the tests, the benchmarks
+# and the fuzz targets: the program above trackfiles/ keeps the defaults.
+while IFS=: read -r file line text; do
+  echo "$file:$line: the program above trackfiles/ keeps the scan's defaults; tune it only in tests: $text"
+  found=1
+done < <(git ls-files -z -- 'workspace/*' 'ui/*' 'cli/*' 'app/*' | grep -zE '\.(h|cpp)$' |
+  xargs -0 grep -nE 'trackfiles/(tuned_scan|scan_tuning)\.h|ScanTuning' /dev/null || true)
+
 if [ "$found" -ne 0 ]; then
   echo "Move the code down, or pass in what it needs, so that every layer includes only its own and those below it."
   exit 1

@@ -7,6 +7,7 @@
 #include "filesystem/io_result.h"
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/scan_failure.h"
+#include "trackfiles/tuned_scan.h"
 
 namespace kerbwise {
 
@@ -23,22 +24,32 @@ Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path) 
 }
 
 Result<FbBlock, Failure> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
-                                     const FbScanOptions& options) {
-  const auto locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
+                                     ScanProgress* progress) {
+  return ReadFbBlock(files, path, progress, ScanTuning{});
+}
+
+Result<FbBlock, Failure> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
+                                     ScanProgress* progress) {
+  return ReadFbBlock(file, path, progress, ScanTuning{});
+}
+
+Result<FbBlock, Failure> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                     ScanProgress* progress, const ScanTuning& tuning) {
+  const auto locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, progress, tuning);
   if (!locked.ok()) return locked.failure();
-  auto block = ReadFbBlock(*locked.value().file, path, options);
+  auto block = ReadFbBlock(*locked.value().file, path, progress, tuning);
   // Every byte wanted is in: a close that fails now loses nothing.
   static_cast<void>(locked.value().file->Close());
   return block;
 }
 
 Result<FbBlock, Failure> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
-                                     const FbScanOptions& options) {
+                                     ScanProgress* progress, const ScanTuning& tuning) {
   const Status magic = CheckTrackObjectMagic(file, path);
   if (!magic.ok()) return magic.failure();
   const IoResult<std::uint64_t> size = file.Size();
   if (!size.ok()) return ScanFailure(path, size.failure());
-  IoResult<FbScan> scan = FindFbBlock(file, size.value(), options);
+  IoResult<FbScan> scan = FindFbBlock(file, size.value(), progress, tuning);
   if (!scan.ok()) return ScanFailure(path, scan.failure());
   FbScan& found = scan.value();
   if (!found.place) {

@@ -7,8 +7,8 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
 #include "trackfiles/locked_file.h"
+#include "trackfiles/scan_progress.h"
 
 namespace kerbwise {
 
@@ -22,10 +22,10 @@ Status CheckTrackObjectMagic(OpenFile& file, const std::filesystem::path& path);
 // when the scan's progress said stop, or NoFbBlock, whose error and count then say why the
 // word equal to the marker nearest the end starts no block, where the file holds one.
 Result<FbBlock, Failure> ReadFbBlock(FileAccess& files, const std::filesystem::path& path,
-                                     const FbScanOptions& options = {});
+                                     ScanProgress* progress = nullptr);
 
 // The same, from a file that is open and locked already, which stays so.
 Result<FbBlock, Failure> ReadFbBlock(OpenFile& file, const std::filesystem::path& path,
-                                     const FbScanOptions& options = {});
+                                     ScanProgress* progress = nullptr);
 
 }  // namespace kerbwise

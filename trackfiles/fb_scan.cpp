@@ -210,16 +210,14 @@ constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what wa
 // that a plain scan going down would meet first. Tells the progress after each chunk but the
 // top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
-                      const FbScanOptions& options, ReadBuffer& buffer, std::uint64_t chunkBytes,
-                      FbScan& window) {
+                      ScanProgress* progress, CompareWidth width, ReadBuffer& buffer,
+                      std::uint64_t chunkBytes, FbScan& window) {
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
     const Direction direction = high == to ? Direction::Down : Direction::Up;
-    const IoStatus searched =
-        SearchRange(file, low, high, size, direction, options.width, buffer, window);
+    const IoStatus searched = SearchRange(file, low, high, size, direction, width, buffer, window);
     if (!searched.ok()) return searched;
-    if (high < to && options.progress != nullptr &&
-        !options.progress->Advance(size - to + high - from, size)) {
+    if (high < to && progress != nullptr && !progress->Advance(size - to + high - from, size)) {
       return make_error_code(FileAccessError::ScanCancelled);
     }
     low = high;
@@ -229,26 +227,27 @@ IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std:
 
 }  // namespace
 
-IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOptions& options) {
+IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* progress,
+                             const ScanTuning& tuning) {
   FbScan found;
   if (size < kWordSize) return found;
   // The candidates are the words at size - 4, size - 8, ... counted from the end, so they lie
   // on four-byte boundaries from the start only when the size is a multiple of four.
   const std::uint64_t lowest = size % kWordSize;
-  const std::uint64_t chunkBytes = std::max<std::uint64_t>(options.chunkWords, 1) * kWordSize;
+  const std::uint64_t chunkBytes = std::max<std::uint64_t>(tuning.chunkWords, 1) * kWordSize;
   const std::uint64_t firstBytes =
-      std::clamp<std::uint64_t>(options.firstReadWords * kWordSize, kWordSize, chunkBytes);
+      std::clamp<std::uint64_t>(tuning.firstReadWords * kWordSize, kWordSize, chunkBytes);
   ReadBuffer buffer;
   std::uint64_t to = size;
   std::uint64_t from = to - std::min(to - lowest, firstBytes);
   const IoStatus first =
-      SearchRange(file, from, to, size, Direction::Down, options.width, buffer, found);
+      SearchRange(file, from, to, size, Direction::Down, tuning.width, buffer, found);
   if (!first.ok()) return first.failure();
   // Every window but the first starts and ends on a multiple of a chunk above the first
   // candidate, and so does each chunk in it: of the program's chunks, each starts on a page,
   // which the system copies faster than a read across pages.
   while (!found.place && from > lowest) {
-    if (options.progress != nullptr && !options.progress->Advance(size - from, size)) {
+    if (progress != nullptr && !progress->Advance(size - from, size)) {
       return make_error_code(FileAccessError::ScanCancelled);
     }
     to = from;
@@ -259,7 +258,7 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
                : lowest + (left - windowBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
     FbScan window;
     const IoStatus searched =
-        SearchWindow(file, from, to, size, options, buffer, chunkBytes, window);
+        SearchWindow(file, from, to, size, progress, tuning.width, buffer, chunkBytes, window);
     if (!searched.ok()) return searched.failure();
     // The first marker met from the top that starts no block lies above the window's.
     if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;
@@ -270,8 +269,8 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOpt
 }
 
 IoResult<bool> ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBlockPlace& place,
-                                const FbScanOptions& options) {
-  const IoResult<FbScan> scan = FindFbBlock(file, size, options);
+                                ScanProgress* progress, const ScanTuning& tuning) {
+  const IoResult<FbScan> scan = FindFbBlock(file, size, progress, tuning);
   if (!scan.ok()) return scan.failure();
   return scan.value().place == place;
 }

@@ -10,7 +10,8 @@
 #include "filesystem/file_access.h"
 #include "filesystem/io_result.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
+#include "trackfiles/scan_progress.h"
+#include "trackfiles/scan_tuning.h"
 
 namespace kerbwise {
 
@@ -25,15 +26,16 @@ struct FbScan {
 
 // Scans a track object file of `size` bytes back from its end for the FB block: the word
 // nearest the end that equals the marker and starts a usable block (see CountFault). Reads the
-// last firstReadWords words first, then goes on down in windows that it reads forward a chunk
-// at a time, with memory bounded by one chunk whatever the file's size. `place` is left empty
-// when no such block exists; the error is a read error, or ScanCancelled when the progress said
-// stop.
-IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, const FbScanOptions& options = {});
+// last firstReadWords words of `tuning` first, then goes on down in windows that it reads
+// forward a chunk at a time, with memory bounded by one chunk whatever the file's size, telling
+// `progress` between them. `place` is left empty when no such block exists; the error is a read
+// error, or ScanCancelled when the progress said stop.
+IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* progress = nullptr,
+                             const ScanTuning& tuning = {});
 
 // Whether the scan of a file of `size` bytes, as FindFbBlock makes it, finds the FB block at
 // `place`: the block nearest the end, with that count. The error is as FindFbBlock's.
 IoResult<bool> ScanFindsBlockAt(OpenFile& file, std::uint64_t size, const FbBlockPlace& place,
-                                const FbScanOptions& options = {});
+                                ScanProgress* progress, const ScanTuning& tuning);
 
 }  // namespace kerbwise

@@ -12,6 +12,7 @@
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/planted_block.h"
 #include "trackfiles/scan_failure.h"
+#include "trackfiles/tuned_scan.h"
 #include "trackfiles/write_journal.h"
 
 namespace kerbwise {
@@ -63,13 +64,27 @@ IoResult<bool> LooksAsChecked(FileAccess& files, const LockedFile& locked, const
 
 Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
                                          const FbBlock& stored, std::span<const std::int32_t> words,
-                                         const FbScanOptions& options, FbWriteMode mode) {
+                                         ScanProgress* progress, FbWriteMode mode) {
+  return WriteFbBlock(files, path, stored, words, progress, mode, ScanTuning{});
+}
+
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& locked,
+                                         const std::filesystem::path& path, const FbBlock& stored,
+                                         std::span<const std::int32_t> words,
+                                         ScanProgress* progress, FbWriteMode mode) {
+  return WriteFbBlock(files, locked, path, stored, words, progress, mode, ScanTuning{});
+}
+
+Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
+                                         const FbBlock& stored, std::span<const std::int32_t> words,
+                                         ScanProgress* progress, FbWriteMode mode,
+                                         const ScanTuning& tuning) {
   // From the open of the file on, as the write into a file held open already is from its
   // first read.
   const WriteUnderWay underWay;
-  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
+  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, progress, tuning);
   if (!locked.ok()) return locked.failure();
-  auto written = WriteFbBlock(files, locked.value(), path, stored, words, options, mode);
+  auto written = WriteFbBlock(files, locked.value(), path, stored, words, progress, mode, tuning);
   // The lock goes with the close, once the journal is gone; a close may still report that
   // what was written did not reach the disk.
   const IoStatus closed = locked.value().file->Close();
@@ -82,7 +97,8 @@ Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesyste
 Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& locked,
                                          const std::filesystem::path& path, const FbBlock& stored,
                                          std::span<const std::int32_t> words,
-                                         const FbScanOptions& options, FbWriteMode mode) {
+                                         ScanProgress* progress, FbWriteMode mode,
+                                         const ScanTuning& tuning) {
   assert(words.size() == stored.words.size());
   const WriteUnderWay underWay;
   OpenFile& file = *locked.file;
@@ -98,7 +114,7 @@ Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& lo
     return Failure{.kind = FailureKind::CannotRead, .path = path, .systemError = sized.failure()};
   }
   const std::uint64_t size = sized.value();
-  const IoResult<bool> foundThere = ScanFindsBlockAt(file, size, place, options);
+  const IoResult<bool> foundThere = ScanFindsBlockAt(file, size, place, progress, tuning);
   if (!foundThere.ok()) return ScanFailure(path, foundThere.failure());
   if (!foundThere.value()) return Failure{.kind = FailureKind::BlockChanged, .path = path};
   // Read with the word after the area, where the file holds one, for the check below.

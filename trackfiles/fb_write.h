@@ -9,8 +9,8 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
 #include "trackfiles/locked_file.h"
+#include "trackfiles/scan_progress.h"
 
 namespace kerbwise {
 
@@ -37,7 +37,7 @@ struct WriteRisks {
 // OpenLocked, whose failures it gives). Before writing it checks the magic
 // (NotTrackObjectFile), that the scan of the file as it stands finds the block at the place and
 // with the count of `stored`, and that the record area there is still exactly `stored`
-// (BlockChanged otherwise; Cancelled when the scan's progress said stop), that the next read
+// (BlockChanged otherwise; Cancelled when `progress` said stop), that the next read
 // will find the block there again (see FindPlantedBlock: FalseFbMarker, FalseFbCount, naming the
 // word by its record, from 1, in `row` and its place in the record, 0 to 3, in `column`), and that
 // no word changed to 16, the marker, which a reader looking for the first 16 from the end would
@@ -49,14 +49,14 @@ struct WriteRisks {
 // check fails. `words` must hold stored.place.FbWordCount words.
 Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const std::filesystem::path& path,
                                          const FbBlock& stored, std::span<const std::int32_t> words,
-                                         const FbScanOptions& options = {},
+                                         ScanProgress* progress = nullptr,
                                          FbWriteMode mode = FbWriteMode::Write);
 
 // The same, into a file open for writing under its exclusive lock already, which stays so.
 Result<WriteRisks, Failure> WriteFbBlock(FileAccess& files, const LockedFile& locked,
                                          const std::filesystem::path& path, const FbBlock& stored,
                                          std::span<const std::int32_t> words,
-                                         const FbScanOptions& options = {},
+                                         ScanProgress* progress = nullptr,
                                          FbWriteMode mode = FbWriteMode::Write);
 
 }  // namespace kerbwise

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "filesystem/io_result.h"
+#include "trackfiles/tuned_scan.h"
 
 namespace kerbwise {
 namespace {
@@ -40,11 +41,17 @@ IoResult<std::unique_ptr<OpenFile>> TryOpenLocked(FileAccess& files,
 }  // namespace
 
 Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem::path& path,
-                                       OpenMode mode, FileLock lock, const FbScanOptions& options) {
+                                       OpenMode mode, FileLock lock, ScanProgress* progress) {
+  return OpenLocked(files, path, mode, lock, progress, ScanTuning{});
+}
+
+Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem::path& path,
+                                       OpenMode mode, FileLock lock, ScanProgress* progress,
+                                       const ScanTuning& tuning) {
   auto resolved = Resolved(files, path);
   if (!resolved.ok()) return resolved.failure();
   LockedFile locked{.resolved = std::move(resolved.value())};
-  const auto giveUp = std::chrono::steady_clock::now() + options.lockWait;
+  const auto giveUp = std::chrono::steady_clock::now() + tuning.lockWait;
   for (;;) {
     auto opened = TryOpenLocked(files, locked.resolved, mode, lock, locked.unlocked);
     if (opened.ok()) {
@@ -55,7 +62,7 @@ Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem:
       return Failure{
           .kind = FailureKind::CannotOpen, .path = path, .systemError = opened.failure()};
     }
-    if (options.progress != nullptr && !options.progress->Advance(0, 1)) {
+    if (progress != nullptr && !progress->Advance(0, 1)) {
       return Failure{.kind = FailureKind::Cancelled, .path = path};
     }
     std::this_thread::sleep_for(kRetryAfter);

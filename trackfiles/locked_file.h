@@ -7,7 +7,7 @@
 #include "common/result.h"
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
-#include "trackfiles/fb_scan_options.h"
+#include "trackfiles/scan_progress.h"
 
 namespace kerbwise {
 
@@ -26,9 +26,9 @@ struct LockedFile {
 // where they may be trusted (see FileAccess::ResolveLink: CannotOpen with UntrustedLink and the
 // link otherwise), and locks
 // it. While another program holds the file (InUse), it tries again for up to
-// options.lockWait, telling the progress, and then fails with CannotOpen and InUse; Cancelled
+// ScanTuning::lockWait, telling `progress`, and then fails with CannotOpen and InUse; Cancelled
 // when the progress said stop. CannotOpen with the system's reason otherwise.
 Result<LockedFile, Failure> OpenLocked(FileAccess& files, const std::filesystem::path& path,
-                                       OpenMode mode, FileLock lock, const FbScanOptions& options);
+                                       OpenMode mode, FileLock lock, ScanProgress* progress);
 
 }  // namespace kerbwise

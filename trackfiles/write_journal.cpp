@@ -11,6 +11,7 @@
 #include "trackfiles/fb_scan.h"
 #include "trackfiles/planted_block.h"
 #include "trackfiles/scan_failure.h"
+#include "trackfiles/tuned_scan.h"
 
 namespace kerbwise {
 namespace {
@@ -135,9 +136,11 @@ class FileBeforeWrite final : public OpenFile {
 // place, and the new record area plants no other block nearer the end. Otherwise the journal
 // was not made by a write to this file's block, and is not applied.
 IoResult<bool> PassesTheWritesChecks(OpenFile& file, const WriteJournal& journal,
-                                     const FileJudgement& judged, const FbScanOptions& options) {
+                                     const FileJudgement& judged, ScanProgress* progress,
+                                     const ScanTuning& tuning) {
   FileBeforeWrite before(file, journal);
-  const IoResult<bool> found = ScanFindsBlockAt(before, judged.size, journal.place, options);
+  const IoResult<bool> found =
+      ScanFindsBlockAt(before, judged.size, journal.place, progress, tuning);
   if (!found.ok() || !found.value()) return found;
   return !FindPlantedBlock(journal.place, WordsOf(journal.newArea), judged.after, judged.size);
 }
@@ -241,12 +244,11 @@ Result<std::optional<std::vector<std::uint8_t>>, Failure> FindJournal(const Sett
 // Completes the write that the journal tells of, cut short in the file as `judged` found it,
 // where it passes the write's own checks; `notWritable` is why the file could only be opened
 // for reading, if it could. With `closes`, the write is whole once the file is closed.
-Result<JournalOutcome, Failure> CompleteCutShortWrite(const Settling& settling,
-                                                      const WriteJournal& journal,
-                                                      const FileJudgement& judged,
-                                                      const FbScanOptions& options,
-                                                      std::error_code notWritable, bool closes) {
-  const IoResult<bool> passes = PassesTheWritesChecks(settling.file, journal, judged, options);
+Result<JournalOutcome, Failure> CompleteCutShortWrite(
+    const Settling& settling, const WriteJournal& journal, const FileJudgement& judged,
+    ScanProgress* progress, const ScanTuning& tuning, std::error_code notWritable, bool closes) {
+  const IoResult<bool> passes =
+      PassesTheWritesChecks(settling.file, journal, judged, progress, tuning);
   if (!passes.ok()) return ScanFailure(settling.path, passes.failure());
   if (!passes.value()) return settling.Mismatch();
   IoStatus completed = notWritable ? IoStatus(notWritable) : CompleteWrite(settling.file, journal);
@@ -263,8 +265,9 @@ Result<JournalOutcome, Failure> CompleteCutShortWrite(const Settling& settling,
 
 // Settles the journal beside the file: finds it, takes it apart, judges the file by it, and
 // completes, clears or keeps it.
-Result<JournalOutcome, Failure> SettleLocked(const Settling& settling, const FbScanOptions& options,
-                                             std::error_code notWritable, bool closes) {
+Result<JournalOutcome, Failure> SettleLocked(const Settling& settling, ScanProgress* progress,
+                                             const ScanTuning& tuning, std::error_code notWritable,
+                                             bool closes) {
   const auto bytes = FindJournal(settling);
   if (!bytes.ok()) return bytes.failure();
   if (!bytes.value()) return JournalOutcome::NoJournal;
@@ -278,8 +281,8 @@ Result<JournalOutcome, Failure> SettleLocked(const Settling& settling, const FbS
     }
     if (judged.value().verdict == Verdict::Foreign) return settling.Mismatch();
     if (judged.value().verdict == Verdict::CutShort) {
-      return CompleteCutShortWrite(settling, journal.value(), judged.value(), options, notWritable,
-                                   closes);
+      return CompleteCutShortWrite(settling, journal.value(), judged.value(), progress, tuning,
+                                   notWritable, closes);
     }
   }
   // Cut short itself, so never acted on, or of a write that finished or never began.
@@ -327,21 +330,35 @@ void RemoveOwnWriteJournal(FileAccess& files, const std::filesystem::path& resol
 
 Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
                                                    const std::filesystem::path& path,
-                                                   const FbScanOptions& options) {
+                                                   ScanProgress* progress) {
+  return SettleWriteJournal(files, path, progress, ScanTuning{});
+}
+
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
+                                                   const std::filesystem::path& path,
+                                                   ScanProgress* progress) {
+  return SettleWriteJournal(files, locked, path, progress, ScanTuning{});
+}
+
+Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
+                                                   const std::filesystem::path& path,
+                                                   ScanProgress* progress,
+                                                   const ScanTuning& tuning) {
   // Opened for writing where it can be, in case the write must be completed; a file that can
   // only be read still tells whether its journal can go, under a shared lock, which no write
   // holds beside it.
-  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, options);
+  auto locked = OpenLocked(files, path, OpenMode::ReadWrite, FileLock::Exclusive, progress, tuning);
   std::error_code notWritable;
   if (!locked.ok() && locked.failure().kind == FailureKind::CannotOpen &&
       locked.failure().systemError != FileAccessError::InUse) {
     notWritable = locked.failure().systemError;
-    locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, options);
+    locked = OpenLocked(files, path, OpenMode::Read, FileLock::Shared, progress, tuning);
   }
   if (!locked.ok()) return locked.failure();
   OpenFile& file = *locked.value().file;
   const std::filesystem::path journalPath = WriteJournalPath(locked.value().resolved);
-  auto settled = SettleLocked({files, file, path, journalPath}, options, notWritable, true);
+  auto settled =
+      SettleLocked({files, file, path, journalPath}, progress, tuning, notWritable, true);
   // Closed already where a write was completed; otherwise only read, and a close that fails
   // loses nothing.
   static_cast<void>(file.Close());
@@ -350,9 +367,10 @@ Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
 
 Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
                                                    const std::filesystem::path& path,
-                                                   const FbScanOptions& options) {
+                                                   ScanProgress* progress,
+                                                   const ScanTuning& tuning) {
   const std::filesystem::path journalPath = WriteJournalPath(locked.resolved);
-  return SettleLocked({files, *locked.file, path, journalPath}, options, {}, false);
+  return SettleLocked({files, *locked.file, path, journalPath}, progress, tuning, {}, false);
 }
 
 }  // namespace kerbwise

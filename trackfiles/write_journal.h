@@ -9,10 +9,10 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
 #include "trackfiles/journal_layout.h"
 #include "trackfiles/journal_name.h"
 #include "trackfiles/locked_file.h"
+#include "trackfiles/scan_progress.h"
 
 namespace kerbwise {
 
@@ -61,15 +61,15 @@ enum class JournalOutcome {
 // the journal's place, and its new area plants no other block; see WriteFbBlock), is left in
 // place: JournalMismatch, the file unchanged. A write that cannot be completed keeps its
 // journal: CannotFinishWrite. Also CannotRead, for the track object file or the journal, and
-// Cancelled when the scan's progress said stop. A journal that goes while it is looked at is
+// Cancelled when `progress` said stop. A journal that goes while it is looked at is
 // none.
 Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files,
                                                    const std::filesystem::path& path,
-                                                   const FbScanOptions& options = {});
+                                                   ScanProgress* progress = nullptr);
 
 // The same, for a file open for writing under its exclusive lock already, which stays so.
 Result<JournalOutcome, Failure> SettleWriteJournal(FileAccess& files, const LockedFile& locked,
                                                    const std::filesystem::path& path,
-                                                   const FbScanOptions& options = {});
+                                                   ScanProgress* progress = nullptr);
 
 }  // namespace kerbwise

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "trackfiles/fb_scan_options.h"
+#include "trackfiles/scan_progress.h"
 #include "ui/file_dialog.h"
 #include "ui/message_dialog.h"
 

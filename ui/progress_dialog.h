@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "trackfiles/fb_scan_options.h"
+#include "trackfiles/scan_progress.h"
 
 class QWidget;
 

@@ -32,8 +32,7 @@ Status FbWorkspace::LoadTrackLength(const std::filesystem::path& path) {
 
 Status FbWorkspace::Hold(const std::filesystem::path& path, ScanProgress* progress) {
   Release();
-  auto locked =
-      OpenLocked(files_, path, OpenMode::ReadWrite, FileLock::Exclusive, {.progress = progress});
+  auto locked = OpenLocked(files_, path, OpenMode::ReadWrite, FileLock::Exclusive, progress);
   if (!locked.ok()) return locked.failure();
   held_ = std::move(locked.value());
   heldPath_ = path;
@@ -54,25 +53,24 @@ LockedFile* FbWorkspace::HeldFor(const std::filesystem::path& path) {
 // beside it, so that one found there was left by a write that is over; it is settled under
 // the exclusive lock, and the file read again.
 Result<FbBlock, Failure> FbWorkspace::ReadSettled(const std::filesystem::path& path,
-                                                  const FbScanOptions& options,
-                                                  JournalOutcome& settled) {
+                                                  ScanProgress* progress, JournalOutcome& settled) {
   if (LockedFile* held = HeldFor(path)) {
-    const auto journal = SettleWriteJournal(files_, *held, path, options);
+    const auto journal = SettleWriteJournal(files_, *held, path, progress);
     if (!journal.ok()) return journal.failure();
     settled = journal.value();
-    return ReadFbBlock(*held->file, path, options);
+    return ReadFbBlock(*held->file, path, progress);
   }
-  auto locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, options);
+  auto locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, progress);
   if (!locked.ok()) return locked.failure();
   if (files_.KindOf(WriteJournalPath(locked.value().resolved)) != PathKind::Missing) {
     static_cast<void>(locked.value().file->Close());
-    const auto journal = SettleWriteJournal(files_, path, options);
+    const auto journal = SettleWriteJournal(files_, path, progress);
     if (!journal.ok()) return journal.failure();
     settled = journal.value();
-    locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, options);
+    locked = OpenLocked(files_, path, OpenMode::Read, FileLock::Shared, progress);
     if (!locked.ok()) return locked.failure();
   }
-  auto block = ReadFbBlock(*locked.value().file, path, options);
+  auto block = ReadFbBlock(*locked.value().file, path, progress);
   // Every byte wanted is in: a close that fails now loses nothing.
   static_cast<void>(locked.value().file->Close());
   return block;
@@ -80,9 +78,8 @@ Result<FbBlock, Failure> FbWorkspace::ReadSettled(const std::filesystem::path& p
 
 Result<FbRead, Failure> FbWorkspace::ReadFb(const std::filesystem::path& path,
                                             ScanProgress* progress) {
-  const FbScanOptions options{.progress = progress};
   JournalOutcome journal = JournalOutcome::NoJournal;
-  auto block = ReadSettled(path, options, journal);
+  auto block = ReadSettled(path, progress, journal);
   if (!block.ok()) return block.failure();
 
   // A found block always holds a whole, positive number of records.
@@ -135,11 +132,10 @@ Result<WriteRisks, Failure> FbWorkspace::WriteFb(const std::filesystem::path& pa
       words[index] = *units;
     }
   }
-  const FbScanOptions options{.progress = progress};
   LockedFile* held = HeldFor(path);
   Result<WriteRisks, Failure> written =
-      held != nullptr ? WriteFbBlock(files_, *held, path, *stored_, words, options, mode)
-                      : WriteFbBlock(files_, path, *stored_, words, options, mode);
+      held != nullptr ? WriteFbBlock(files_, *held, path, *stored_, words, progress, mode)
+                      : WriteFbBlock(files_, path, *stored_, words, progress, mode);
   // A write stopped before it began leaves everything as it was, as the checks alone do.
   if (!written.ok() && written.failure().kind == FailureKind::Cancelled) return written;
   if (written.ok()) {

@@ -9,9 +9,9 @@
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
-#include "trackfiles/fb_scan_options.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/locked_file.h"
+#include "trackfiles/scan_progress.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
 
@@ -83,8 +83,8 @@ class FbWorkspace {
   Failure CellOfWord(Failure failure) const;
   // The file held for `path`, if it is held.
   LockedFile* HeldFor(const std::filesystem::path& path);
-  Result<FbBlock, Failure> ReadSettled(const std::filesystem::path& path,
-                                       const FbScanOptions& options, JournalOutcome& settled);
+  Result<FbBlock, Failure> ReadSettled(const std::filesystem::path& path, ScanProgress* progress,
+                                       JournalOutcome& settled);
 
   FileAccess& files_;
   FbTable table_;

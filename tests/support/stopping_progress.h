@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "trackfiles/fb_scan_options.h"
+#include "trackfiles/scan_progress.h"
 
 namespace kerbwise::testing {
 

@@ -10,6 +10,7 @@
 #include "support/recording_command_window.h"
 #include "support/risky_file_access.h"
 #include "support/track_files.h"
+#include "trackfiles/scan_tuning.h"
 #include "ui/commands.h"
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
@@ -24,7 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes kLongObjectFile = TrackObjectFile()
                                   .Fill(24)
                                   .FbBlock({0, 0, 0, 0})
-                                  .Fill(3 * FbScanOptions::kDefaultChunkWords * 4)
+                                  .Fill(3 * ScanTuning::kDefaultChunkWords * 4)
                                   .bytes;
 
 QStringList Work() { return {"wait cursor", "wait cursor gone"}; }

@@ -13,6 +13,7 @@
 #include "support/byte_image.h"
 #include "support/forwarding_file_access.h"
 #include "support/window_driver.h"
+#include "trackfiles/scan_tuning.h"
 #include "ui/grid.h"
 #include "ui/qt_progress_dialog.h"
 
@@ -28,7 +29,7 @@ std::filesystem::path WriteLongObjectFile(const WindowDriver& driver, const std:
   return driver.WriteFile(name, TrackObjectFile()
                                     .Fill(24)
                                     .FbBlock({0, 0, 0, 0})
-                                    .Fill(3 * FbScanOptions::kDefaultChunkWords * 4)
+                                    .Fill(3 * ScanTuning::kDefaultChunkWords * 4)
                                     .bytes);
 }
 
@@ -88,8 +89,8 @@ void ProgressTest::longReadReportsBetweenItsChunks() {
   QCOMPARE(progress.Windows(), std::vector<QWidget*>{&driver.Window()});
   // After the scan's first read from the end, then before each window below it: windows of one
   // chunk, the first down to the multiple of a chunk below it.
-  constexpr std::uint64_t first = FbScanOptions::kDefaultFirstReadWords * 4;
-  constexpr std::uint64_t chunk = FbScanOptions::kDefaultChunkWords * 4;
+  constexpr std::uint64_t first = ScanTuning::kDefaultFirstReadWords * 4;
+  constexpr std::uint64_t chunk = ScanTuning::kDefaultChunkWords * 4;
   const std::uint64_t firstWindow = size - first - 2 * chunk;
   const std::vector<ScriptedProgressDialog::Report> reports{
       {first, size}, {first + firstWindow, size}, {first + firstWindow + chunk, size}};

@@ -5,14 +5,14 @@
 
 #include "trackfiles/fb_format.h"
 #include "trackfiles/marker_search.h"
-#include "trackfiles/scan_progress.h"
 
 namespace kerbwise {
 
-// How a scan reads: the words it takes at a time, and whom it tells. The program keeps the
-// default sizes and compare; tests and fuzzing use small chunks so that small files cross
-// chunk edges, and each compare the processor has.
-struct FbScanOptions {
+// How a scan reads, and how long a read or a write waits for a lock. The program keeps the
+// defaults; tests, fuzz targets and benchmarks vary them, through the calls of tuned_scan.h
+// and through FindFbBlock: small chunks, so that small files cross chunk edges, each compare
+// the processor has, and short waits.
+struct ScanTuning {
   // 512 KiB: the windows near the end are of one chunk, so a block there costs a read of this
   // size beyond the first read. Chunks of 1 and 2 MiB made the worst case, a scan across all of
   // a file in memory, cost 8 to 28 % less, for they make fewer reads, but with chunks of 1 MiB
@@ -24,7 +24,6 @@ struct FbScanOptions {
   static constexpr std::uint64_t kDefaultFirstReadWords = 2 + kMaxFbWordCount + 1024;
 
   std::uint64_t chunkWords = kDefaultChunkWords;
-  ScanProgress* progress = nullptr;
   // The first read from the end, at most a chunk: a block that lies in it is read in one call
   // with its record area.
   std::uint64_t firstReadWords = kDefaultFirstReadWords;
