@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "filesystem/file_access.h"
+#include "trackfiles/failure.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/fb_write.h"
 #include "trackfiles/locked_file.h"
