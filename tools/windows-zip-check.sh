@@ -337,9 +337,15 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kerbwise'
 users="$WINEPREFIX/drive_c/users"
 setup_title="Kerbwise ${version} Setup"
 # A value of the uninstaller's key, or nothing.
+# Wine's reg now and then ends having printed nothing, so an empty answer is asked again.
 KeyValue() {
-  "$wine" reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+  local value=""
+  for _ in 1 2 3; do
+    value=$("$wine" reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+      sed -n "s/^ *$1 *REG_[A-Z]* *//p")
+    [ -n "$value" ] && break
+  done
+  printf '%s\n' "$value"
 }
 # The installed folder as it is now, and whether it is still byte for byte the same.
 TakeSnapshot() {
@@ -422,8 +428,9 @@ size_kib=$(($(find "$unpacked/$name" -type f -printf '%s\n' | awk '{ s += $1 } E
 for value in "UninstallString \"$location\\uninstall.exe\" _?=$location" \
   "QuietUninstallString \"$location\\uninstall.exe\" /S _?=$location" \
   "URLInfoAbout $url" "HelpLink $url" "DisplayVersion $version"; do
-  if [ "$(KeyValue "${value%% *}")" != "${value#* }" ]; then
-    echo "the uninstaller's key has ${value%% *} \"$(KeyValue "${value%% *}")\", not \"${value#* }\""
+  found=$(KeyValue "${value%% *}")
+  if [ "$found" != "${value#* }" ]; then
+    echo "the uninstaller's key has ${value%% *} \"$found\", not \"${value#* }\""
     exit 1
   fi
 done
