@@ -14,6 +14,7 @@
 #include "ui/message_dialog.h"
 #include "ui/program_name.h"
 #include "ui/progress_dialog.h"
+#include "ui/track_profile.h"
 #include "ui/twips.h"
 #include "ui/wrapping_button.h"
 
@@ -21,7 +22,11 @@ namespace kerbwise {
 namespace {
 
 constexpr int kClientWidth = 8505;  // twips
-constexpr int kClientHeight = 6300;
+// The profile lies below the controls of the first layout, across the window, which grows by
+// its height.
+constexpr int kProfileTop = 6300;
+constexpr int kProfileHeight = 2700;
+constexpr int kClientHeight = kProfileTop + kProfileHeight;
 constexpr int kColumnWidth = 1000;
 constexpr int kEmptyGridRows = 1000;  // before the first read
 
@@ -138,6 +143,12 @@ void MainWindow::Build() {
   nameFont.setItalic(true);
   controls_.Label8->SetBaseFont(nameFont);
 
+  // Not in the Tab order: a click on it moves the grid's current cell, and the keys do so in the
+  // grid itself.
+  controls_.Profile = Named(new TrackProfile(workspace_.Table(), *controls_.Grid1, this), "Profile",
+                            "Track profile");
+  place(controls_.Profile, 135, kProfileTop, 8250, kProfileHeight, Follows::BottomEdge);
+
   setTabOrder(controls_.Grid1, controls_.Command1);
   setTabOrder(controls_.Command1, controls_.Command2);
   setTabOrder(controls_.Command2, controls_.Command3);
@@ -165,6 +176,10 @@ void MainWindow::LayOut() {
         break;
       case Follows::BothEdges:
         at.adjust(0, 0, wider, taller);
+        break;
+      case Follows::BottomEdge:
+        at.translate(0, taller);
+        at.setWidth(at.width() + wider);
         break;
     }
     control->setGeometry(at);

@@ -38,7 +38,7 @@ class MainWindow final : public QWidget, private CommandWindow {
 
  private:
   // How a control follows the window as it grows beyond its first size.
-  enum class Follows { Nothing, RightEdge, BothEdges };
+  enum class Follows { Nothing, RightEdge, BothEdges, BottomEdge };
   struct Place {
     QWidget* control;
     QRect twips;
