@@ -17,7 +17,8 @@ namespace {
 constexpr int kBottomMargin = 135;  // twips, as around the window's other controls
 constexpr int kPadding = 4;         // pixels between the panel's edge and what it holds
 constexpr int kSwatchWidth = 16;
-constexpr int kLineWidth = 2;
+constexpr int kSwatchHeight = 3;
+constexpr int kDotSize = 3;
 constexpr int kMarkRadius = 4;
 
 QString HeaderOf(int column) {
@@ -33,9 +34,13 @@ void DrawSeries(QPainter& painter, const FbProfile& profile, const ProfileScale&
   QPolygonF run;
   auto finish = [&] {
     if (run.size() == 1) {
-      painter.drawPoint(run.front());
+      const QPointF at = run.front();
+      painter.fillRect(QRectF(at.x() - 1, at.y() - 1, kDotSize, kDotSize), painter.pen().color());
     } else if (run.size() > 1) {
+      // Twice, a pixel apart, rather than with a pen two pixels wide: the thin pen's lines
+      // are drawn ten times as fast.
       painter.drawPolyline(run);
+      painter.drawPolyline(run.translated(0, 1));
     }
     run.clear();
   };
@@ -103,7 +108,7 @@ void TrackProfile::paintEvent(QPaintEvent* /*event*/) {
   int x = static_cast<int>(box.left);
   const int legendMiddle = panel.top() + kPadding + metrics.height() / 2;
   for (int v = 0; v < kFbValueCount; ++v) {
-    painter.fillRect(QRect(x, legendMiddle - kLineWidth / 2, kSwatchWidth, kLineWidth + 1),
+    painter.fillRect(QRect(x, legendMiddle - kSwatchHeight / 2, kSwatchWidth, kSwatchHeight),
                      colours.series.at(static_cast<std::size_t>(v)));
     x += kSwatchWidth + kPadding;
     const QString name = HeaderOf(kFirstValueColumn + v);
@@ -132,9 +137,7 @@ void TrackProfile::paintEvent(QPaintEvent* /*event*/) {
 
   painter.setClipRect(plot);
   for (int v = 0; v < kFbValueCount; ++v) {
-    QPen pen(colours.series.at(static_cast<std::size_t>(v)), kLineWidth);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
+    painter.setPen(QPen(colours.series.at(static_cast<std::size_t>(v)), 1));
     DrawSeries(painter, profile, scale, profile.values.at(static_cast<std::size_t>(v)));
   }
 
