@@ -39,7 +39,7 @@ FbProfile ProfileOf(const FbTable& table) {
   return profile;
 }
 
-ProfileScale::ProfileScale(const FbProfile& profile, PlotBox box)
+ProfileScale::ProfileScale(const FbProfile& profile, const PlotBox& box)
     : along_(&profile.along), box_(box) {
   if (!profile.along.empty()) {
     alongLow_ = profile.along.front();

@@ -38,7 +38,7 @@ struct PlotBox {
 class ProfileScale {
  public:
   // `profile` must outlive the scale.
-  ProfileScale(const FbProfile& profile, PlotBox box);
+  ProfileScale(const FbProfile& profile, const PlotBox& box);
 
   double X(double along) const;
   double Y(double metres) const;
