@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace kerbwise {
@@ -10,5 +11,9 @@ namespace kerbwise {
 // cannot continue it; "&H" or "&O" start a hexadecimal or octal whole number instead. Text
 // that starts with no number reads as 0. A number too large for a double reads as infinity.
 double LenientNumber(std::string_view text);
+
+// The number when that reading takes the whole text, blanks aside; nothing when characters are
+// left after the number ("1,5", "12abc") or no number starts it ("abc", "&H", an empty text).
+std::optional<double> WholeLenientNumber(std::string_view text);
 
 }  // namespace kerbwise

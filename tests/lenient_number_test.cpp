@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/decimal_text.h"
@@ -60,6 +61,44 @@ TEST(LenientNumber, TakesTheLongestLeadingNumber) {
       {"123456789012345678901234567890", 1.2345678901234568e29},
   };
   for (const auto& c : cases) EXPECT_EQ(LenientNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// A text the reading takes whole is a number; one with characters left after its number, or
+// with no number at all, is not, even though the reading gives it a value.
+TEST(WholeLenientNumber, IsTheReadingOfATextTakenWhole) {
+  const struct {
+    std::string text;
+    std::optional<double> value;
+  } cases[] = {
+      {"12", 12},
+      {" 1 2 ", 12},
+      {"\t-1\n5", -15},
+      {"+.5", 0.5},
+      {"5.", 5},
+      {"1e2", 100},
+      {"2.5E-1", 0.25},
+      {"-0", 0.0},
+      {"&H10", 16},
+      {"& h f f", 255},
+      {"&O17", 15},
+      {"1,5", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"&H", std::nullopt},
+      {"&H1G", std::nullopt},
+      {"&O8", std::nullopt},
+      {"&X12", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"\r5", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WholeLenientNumber(c.text), c.value) << '"' << c.text << '"';
+  }
 }
 
 // The strict grammar the companion holds values to: the lenient reading's numbers, whole, with

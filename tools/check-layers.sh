@@ -44,10 +44,10 @@ done < <(git ls-files -z -- 'common/*' 'filesystem/*' 'trackfiles/*' 'workspace/
 # widget, the interfaces of the dialogs and of the window under the commands, the Qt dialogs,
 # the controls, the commands, the main window, and the accessibility that knows them all. A
 # file includes only the headers of the files before it, and its own.
-ui_order=(program_name twips file_path fitted_font cell_colours grid_geometry grid_keys
-  file_dialog message_dialog progress_dialog command_window qt_file_dialog qt_message_dialog
-  qt_progress_dialog caption_label wrapping_button grid accessible_grid cell_editor commands
-  window_controls main_window accessibility)
+ui_order=(program_name twips file_path fitted_font cell_colours profile_colours grid_geometry
+  grid_keys file_dialog message_dialog progress_dialog command_window qt_file_dialog
+  qt_message_dialog qt_progress_dialog caption_label wrapping_button grid accessible_grid
+  cell_editor track_profile commands window_controls main_window accessibility)
 ui_rank() {
   local i
   for i in "${!ui_order[@]}"; do

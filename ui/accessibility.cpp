@@ -6,6 +6,7 @@
 #include "ui/accessible_grid.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
+#include "ui/track_profile.h"
 
 namespace kerbwise {
 namespace {
@@ -14,6 +15,9 @@ QAccessibleInterface* WindowParts(const QString& className, QObject* object) {
   if (className == QLatin1String(MainWindow::staticMetaObject.className())) {
     // Without an accessible name of its own, a window is named by its caption.
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
+  if (className == QLatin1String(TrackProfile::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
   }
   if (className == QLatin1String(Grid::staticMetaObject.className())) {
     return new AccessibleGrid(static_cast<Grid*>(object));

@@ -35,15 +35,25 @@ CellEditor::CellEditor(Grid& grid, QWidget* parent) : QLineEdit(parent), grid_(g
 
 void CellEditor::Open() {
   grid_.ShowCurrentCell();
-  const QRect cell = grid_.CellRect(grid_.Row(), grid_.Col());
   setAccessibleName("Cell editor for " + CellName(grid_.Row(), grid_.Col()));
   show();
-  setGeometry(QRect(grid_.viewport()->mapTo(parentWidget(), cell.topLeft()), cell.size()));
+  LayOverCurrentCell();
   setAlignment(grid_.Alignment(grid_.Row(), grid_.Col()) | Qt::AlignVCenter);
   setText(grid_.Text());
   setSelection(0, static_cast<int>(text().size()));
   raise();
   setFocus(Qt::OtherFocusReason);
+}
+
+void CellEditor::FollowCell() {
+  if (!IsOpen()) return;
+  grid_.ShowCurrentCell();
+  if (IsOpen()) LayOverCurrentCell();
+}
+
+void CellEditor::LayOverCurrentCell() {
+  const QRect cell = grid_.CellRect(grid_.Row(), grid_.Col());
+  setGeometry(QRect(grid_.viewport()->mapTo(parentWidget(), cell.topLeft()), cell.size()));
 }
 
 void CellEditor::Commit() {

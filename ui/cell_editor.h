@@ -25,6 +25,9 @@ class CellEditor final : public QLineEdit {
   // Lays the editor exactly over the current cell, scrolled into view first, with the cell's
   // text aligned as the cell aligns it, all of it selected, and gives it the focus.
   void Open();
+  // Lays the open editor over the current cell again, as after the grid was resized; a cell
+  // that the grid must scroll to show drops the edit, as any scroll does.
+  void FollowCell();
   // Puts the text into the current cell as typed and marks it edited, moves the current cell
   // one row down unless it is on the last row, and gives the focus back to the grid.
   void Commit();
@@ -42,6 +45,7 @@ class CellEditor final : public QLineEdit {
   // The grid scrolled under the open editor: the edit is dropped and the view stays where the
   // user took it.
   void ScrolledAway();
+  void LayOverCurrentCell();
   void ReturnToTheGrid();
   void UseReadableColours();
 

@@ -56,6 +56,7 @@ void Grid::SetText(const QString& text) {
   table_.SetCell(row_, col_, text.toStdString());
   viewport()->update();
   NotifyCell(row_, col_, QAccessible::NameChanged);
+  emit CellsChanged();
 }
 
 void Grid::MarkEdited() {
@@ -79,6 +80,8 @@ void Grid::TableChanged() {
     QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
   }
+  emit CellsChanged();
+  emit CurrentCellMoved();
 }
 
 void Grid::SetColWidth(int column, int twips) {
@@ -257,6 +260,7 @@ void Grid::focusOutEvent(QFocusEvent* event) {
 void Grid::CurrentCellChanged() {
   viewport()->update();
   NotifyFocusedCell();
+  emit CurrentCellMoved();
 }
 
 void Grid::NotifyFocusedCell() {

@@ -70,6 +70,10 @@ class Grid final : public QAbstractScrollArea {
   void Clicked();
   // Whenever the cells shown move, by the wheel, the scroll bars or the keys.
   void Scrolled();
+  // After a cell's text changed through the grid, or the table was shown again.
+  void CellsChanged();
+  // Whenever the current cell may have moved.
+  void CurrentCellMoved();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

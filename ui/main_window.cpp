@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/caption_label.h"
 #include "ui/cell_editor.h"
@@ -13,6 +14,7 @@
 #include "ui/message_dialog.h"
 #include "ui/program_name.h"
 #include "ui/progress_dialog.h"
+#include "ui/track_profile.h"
 #include "ui/twips.h"
 #include "ui/wrapping_button.h"
 
@@ -20,7 +22,11 @@ namespace kerbwise {
 namespace {
 
 constexpr int kClientWidth = 8505;  // twips
-constexpr int kClientHeight = 6300;
+// The profile lies below the controls of the first layout, across the window, which grows by
+// its height.
+constexpr int kProfileTop = 6300;
+constexpr int kProfileHeight = 2700;
+constexpr int kClientHeight = kProfileTop + kProfileHeight;
 constexpr int kColumnWidth = 1000;
 constexpr int kEmptyGridRows = 1000;  // before the first read
 
@@ -80,36 +86,41 @@ void MainWindow::Build() {
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
   const Twips twips = Twips::Of(*this);
-  setFixedSize(twips.ToPixels(0, 0, kClientWidth, kClientHeight).size());
-  auto place = [&twips](QWidget* control, int left, int top, int width, int height) {
+  const QSize first = twips.ToPixels(0, 0, kClientWidth, kClientHeight).size();
+  setMinimumSize(first);
+  resize(first);
+  auto place = [this, &twips](QWidget* control, int left, int top, int width, int height,
+                              Follows follows = Follows::Nothing) {
+    places_.push_back({control, QRect(left, top, width, height), follows});
     control->setGeometry(twips.ToPixels(left, top, width, height));
   };
 
   // Made in the order the Tab key goes through them.
   controls_.Grid1 = Named(new Grid(workspace_.Table(), this), "Grid1", "FB records");
-  place(controls_.Grid1, 135, 135, 6450, 6020);
+  place(controls_.Grid1, 135, 135, 6450, 6020, Follows::BothEdges);
   controls_.Command1 = Named(new WrappingButton("Read FB Values from 3DO", this), "Command1");
-  place(controls_.Command1, 6750, 1215, 1635, 555);
+  place(controls_.Command1, 6750, 1215, 1635, 555, Follows::RightEdge);
   controls_.Command2 = Named(new WrappingButton("Get Track Length from .trk", this), "Command2");
-  place(controls_.Command2, 6750, 135, 1635, 555);
+  place(controls_.Command2, 6750, 135, 1635, 555, Follows::RightEdge);
   controls_.Command3 = Named(new WrappingButton("Write FB Values to 3DO", this), "Command3");
-  place(controls_.Command3, 6750, 3780, 1635, 555);
+  place(controls_.Command3, 6750, 3780, 1635, 555, Follows::RightEdge);
   controls_.Text1 = Named(new CellEditor(*controls_.Grid1, this), "Text1", "Cell editor");
-  place(controls_.Text1, 4185, 2025, 1095, 420);
+  // Not laid out again: once open, the editor lies over its cell.
+  controls_.Text1->setGeometry(twips.ToPixels(4185, 2025, 1095, 420));
   controls_.Text1->setText("Text1");
   controls_.Command4 =
       Named(new WrappingButton("Export FB Values to FB format file", this), "Command4");
-  place(controls_.Command4, 6750, 4995, 1635, 555);
+  place(controls_.Command4, 6750, 4995, 1635, 555, Follows::RightEdge);
 
   controls_.Label1 = Named(new CaptionLabel("???? Meters", this), "Label1");
-  place(controls_.Label1, 6750, 810, 1635, 285);
+  place(controls_.Label1, 6750, 810, 1635, 285, Follows::RightEdge);
   controls_.Label1->setAlignment(Qt::AlignCenter);
   controls_.Label2 = Named(new CaptionLabel("???? FB records", this), "Label2");
-  place(controls_.Label2, 6750, 1890, 1635, 285);
+  place(controls_.Label2, 6750, 1890, 1635, 285, Follows::RightEdge);
   controls_.Label2->setAlignment(Qt::AlignCenter);
 
   controls_.Frame1 = Named(new QGroupBox(this), "Frame1", "Editing hints");
-  place(controls_.Frame1, 6750, 2295, 1635, 1230);
+  place(controls_.Frame1, 6750, 2295, 1635, 1230, Follows::RightEdge);
   controls_.Label3 = Named(new CaptionLabel("<--Click a Cell", controls_.Frame1), "Label3");
   place(controls_.Label3, 135, 270, 1365, 285);
   controls_.Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -122,15 +133,21 @@ void MainWindow::Build() {
   controls_.Label6->setAlignment(Qt::AlignCenter);
 
   controls_.Label7 = Named(new CaptionLabel("Done!", this), "Label7");
-  place(controls_.Label7, 6750, 4590, 1635, 285);
+  place(controls_.Label7, 6750, 4590, 1635, 285, Follows::RightEdge);
   controls_.Label7->setAlignment(Qt::AlignCenter);
   controls_.Label8 = Named(new CaptionLabel(ProgramNameAndVersion(), this), "Label8");
-  place(controls_.Label8, 6750, 5940, 1500, 285);
+  place(controls_.Label8, 6750, 5940, 1500, 285, Follows::RightEdge);
   controls_.Label8->setAlignment(Qt::AlignCenter);
   QFont nameFont = WindowFont();
   nameFont.setBold(true);
   nameFont.setItalic(true);
   controls_.Label8->SetBaseFont(nameFont);
+
+  // Not in the Tab order: a click on it moves the grid's current cell, and the keys do so in the
+  // grid itself.
+  controls_.Profile = Named(new TrackProfile(workspace_.Table(), *controls_.Grid1, this), "Profile",
+                            "Track profile");
+  place(controls_.Profile, 135, kProfileTop, 8250, kProfileHeight, Follows::BottomEdge);
 
   setTabOrder(controls_.Grid1, controls_.Command1);
   setTabOrder(controls_.Command1, controls_.Command2);
@@ -142,6 +159,42 @@ void MainWindow::Build() {
   RunOnClick(controls_.Command1, &Commands::ReadFbValues);
   RunOnClick(controls_.Command3, &Commands::WriteFbValues);
   RunOnClick(controls_.Command4, &Commands::ExportFbValues);
+}
+
+void MainWindow::LayOut() {
+  const Twips twips = Twips::Of(*this);
+  const QSize first = minimumSize();
+  const int wider = std::max(0, width() - first.width());
+  const int taller = std::max(0, height() - first.height());
+  for (const auto& [control, rect, follows] : places_) {
+    QRect at = twips.ToPixels(rect.left(), rect.top(), rect.width(), rect.height());
+    switch (follows) {
+      case Follows::Nothing:
+        break;
+      case Follows::RightEdge:
+        at.translate(wider, 0);
+        break;
+      case Follows::BothEdges:
+        at.adjust(0, 0, wider, taller);
+        break;
+      case Follows::BottomEdge:
+        at.translate(0, taller);
+        at.setWidth(at.width() + wider);
+        break;
+    }
+    control->setGeometry(at);
+  }
+  // The value columns share the width gained; the record's number and start keep theirs.
+  const int valueColumns = kLastValueColumn - kFirstValueColumn + 1;
+  for (int column = kFirstValueColumn; column <= kLastValueColumn; ++column) {
+    controls_.Grid1->SetColWidth(column, kColumnWidth + twips.FromPixelsX(wider) / valueColumns);
+  }
+  controls_.Text1->FollowCell();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
 }
 
 void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()) {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <vector>
 
 #include "filesystem/file_access.h"
 #include "ui/command_window.h"
@@ -22,9 +23,11 @@ class ProgressDialog;
 // buttons and labels on the right, and the cell editor laid over the grid; its commands show
 // what they do through it. The FB workspace, the dialogs and the file system it is given must
 // outlive it, and so every widget of it: the grid shows the workspace's table in place. Places
-// and sizes are given in twips, so the window scales with the screen's logical resolution; it
-// is not resizable. To assistive technology it is a window named by its caption, and its labels
-// are named by the captions they show.
+// and sizes are given in twips, so the window scales with the screen's logical resolution. It
+// opens at its first size, which is also its smallest; grown, the grid takes the room gained, the
+// column of buttons and labels keeps its place beside the grid on the right, and the open
+// editor stays over its cell. Nothing of its size outlives it. To assistive technology it is a
+// window named by its caption, and its labels are named by the captions they show.
 class MainWindow final : public QWidget, private CommandWindow {
   Q_OBJECT
 
@@ -34,7 +37,18 @@ class MainWindow final : public QWidget, private CommandWindow {
              ProgressDialog& progress, FileAccess& files = SystemFileAccess());
 
  private:
+  // How a control follows the window as it grows beyond its first size.
+  enum class Follows { Nothing, RightEdge, BothEdges, BottomEdge };
+  struct Place {
+    QWidget* control;
+    QRect twips;
+    Follows follows;
+  };
+
   void Build();
+  // Lays the controls out for the window's present size.
+  void LayOut();
+  void resizeEvent(QResizeEvent* event) override;
   void StartUp();
   void Centre();
   void RunOnClick(QAbstractButton* button, void (Commands::*command)());
@@ -64,6 +78,7 @@ class MainWindow final : public QWidget, private CommandWindow {
   MessageDialog& messages_;
   ProgressDialog& progress_;
   WindowControls controls_;
+  std::vector<Place> places_;
   Commands commands_;
   bool commandRunning_ = false;
 };

@@ -8,6 +8,7 @@ namespace kerbwise {
 class CaptionLabel;
 class CellEditor;
 class Grid;
+class TrackProfile;
 class WrappingButton;
 
 // The main window, Form1, and its controls, by the names they go by: the window makes them, owns
@@ -28,6 +29,7 @@ struct WindowControls {
   CaptionLabel* Label6 = nullptr;
   CaptionLabel* Label7 = nullptr;
   CaptionLabel* Label8 = nullptr;
+  TrackProfile* Profile = nullptr;
 };
 
 }  // namespace kerbwise

@@ -4,7 +4,7 @@ Runs the window driven by its standard input (kerbwise_scripted_window, given as
 argument) and checks, through pyatspi, what the bus tells of it: the window a frame named by its
 caption, the labels named by the captions they show, kept current as they change, the grid a
 table with its row and column counts, header cells, each cell's text, and the current cell
-focused, and the object that the focus events leave focused, as a screen reader follows them:
+focused, the profile a chart with its name and description, and the object that the focus events leave focused, as a screen reader follows them:
 the grid's current cell, shown, when the grid takes the focus, and the editor, named by the cell
 it edits, while it is open. Needs a display and a session bus of its own (xvfb-run,
 dbus-run-session).
@@ -136,6 +136,13 @@ def main():
     check("the header of Back2, current at start-up, focused", focused(table.getColumnHeader(5)),
           True)
     check("an empty cell", table.getAccessibleAt(0, 2).name, "")
+
+    charts = pyatspi.findAllDescendants(frame, lambda a: role(a) == "chart")
+    check("one chart, the profile", [chart.name for chart in charts], ["Track profile"])
+    if charts:
+        check("the profile says what it shows",
+              charts[0].description.startswith("Forward1, Back1, Forward2 and Back2 of each FB "
+                                                "record in metres, along the track"), True)
 
     window.step("read")
     check("the frame's name after a read", frame.name, "Kerbwise track1.trk track1.3do")

@@ -53,7 +53,7 @@ class StartUpTest : public QObject {
   void controlsHaveTheirNamesAndKinds();
   void controlsLieWhereTheirTwipsPutThem_data();
   void controlsLieWhereTheirTwipsPutThem();
-  void clientAreaIs8505By6300Twips();
+  void clientAreaIs8505By6300TwipsAndTheProfileBelow();
   void windowIsCentredByItsOuterSize();
   void centredPlace_data();
   void centredPlace();
@@ -81,6 +81,8 @@ void StartUpTest::controlsHaveTheirNamesAndKinds_data() {
                          << "QLineEdit";
   QTest::newRow("Frame1") << "Frame1"
                           << "QGroupBox";
+  QTest::newRow("Profile") << "Profile"
+                           << "kerbwise::TrackProfile";
   for (const char* name : kButtons) QTest::newRow(name) << name << "QPushButton";
   for (const char* name : kLabels) QTest::newRow(name) << name << "QLabel";
 }
@@ -113,6 +115,7 @@ void StartUpTest::controlsLieWhereTheirTwipsPutThem_data() {
   QTest::newRow("Command4") << "Command4" << QRect(6750, 4995, 1635, 555);
   QTest::newRow("Label8") << "Label8" << QRect(6750, 5940, 1500, 285);
   QTest::newRow("Text1") << "Text1" << QRect(4185, 2025, 1095, 420);
+  QTest::newRow("Profile") << "Profile" << QRect(135, 6300, 8250, 2700);
 }
 
 void StartUpTest::controlsLieWhereTheirTwipsPutThem() {
@@ -129,22 +132,31 @@ void StartUpTest::controlsLieWhereTheirTwipsPutThem() {
   }
 }
 
-void StartUpTest::clientAreaIs8505By6300Twips() {
+// The profile's 2700 twips below the 6300 of the first layout; the first size is the smallest,
+// and the window may grow.
+void StartUpTest::clientAreaIs8505By6300TwipsAndTheProfileBelow() {
   WindowDriver driver;
   const Twips scale = Twips::Of(driver.Window());
-  QCOMPARE(driver.Window().size(), QSize(scale.ToPixelsX(8505), scale.ToPixelsY(6300)));
+  QCOMPARE(driver.Window().size(), QSize(scale.ToPixelsX(8505), scale.ToPixelsY(6300 + 2700)));
   if (driver.Window().logicalDpiX() == 96 && driver.Window().logicalDpiY() == 96) {
-    QCOMPARE(driver.Window().size(), QSize(567, 420));
+    QCOMPARE(driver.Window().size(), QSize(567, 600));
   }
-  QCOMPARE(driver.Window().minimumSize(), driver.Window().maximumSize());
+  QCOMPARE(driver.Window().minimumSize(), driver.Window().size());
+  QVERIFY(driver.Window().maximumWidth() > driver.Window().width());
+  QVERIFY(driver.Window().maximumHeight() > driver.Window().height());
 }
 
 void StartUpTest::windowIsCentredByItsOuterSize() {
   WindowDriver driver;
   const QRect outer = driver.Window().frameGeometry();
   const QPoint centred = CentredPlace(driver.Window().screen()->geometry(), outer.size());
-  // At a fractional scale the window system rounds the place to whole pixels of the screen.
-  QVERIFY2((outer.topLeft() - centred).manhattanLength() <= 2,
+  // At a fractional scale the window system rounds the place to whole pixels of the screen. A
+  // window placed above or left of the screen (there taller or wider than the screen) may be
+  // moved back by its frame, as Qt's offscreen window system does.
+  const QPoint frame = driver.Window().geometry().topLeft() - outer.topLeft();
+  const QPoint moved(centred.x() < 0 ? frame.x() : 0, centred.y() < 0 ? frame.y() : 0);
+  QVERIFY2((outer.topLeft() - centred).manhattanLength() <= 2 ||
+               (outer.topLeft() - centred - moved).manhattanLength() <= 2,
            qPrintable(QString("at %1, %2 instead of %3, %4")
                           .arg(outer.left())
                           .arg(outer.top())

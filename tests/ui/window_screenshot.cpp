@@ -1,6 +1,7 @@
 // Opens the window with a track length and the FB values of a track object file read through
 // the scripted dialog, and one value edited, as a user would see it after a read and an edit,
-// and saves a picture of it; with --dark, in the dark palette of the colour tests, as a dark
+// with the profile below the grid, and saves a picture of it, for the README
+// (tools/screenshots.sh); with --dark, in the dark palette of the colour tests, as a dark
 // desktop theme gives it:
 //   kerbwise_window_screenshot [--dark] PICTURE.png [SECONDS]
 // With SECONDS, the window then stays open that long, for a screenshot of the whole screen.
