@@ -219,7 +219,8 @@ int ShowCommand(const std::vector<std::filesystem::path>& objects,
         status = Refuse(fb.failure());
         continue;
       }
-      text = several ? "==> " + DisplayedPath(object) + " <==\r\n" + fb.value() : fb.value();
+      if (several) text = "==> " + DisplayedPath(object) + " <==\r\n";
+      text += fb.value();
     } else {
       const char separator = format == "csv" ? ',' : '\t';
       const std::string file = SeparatedCell(DisplayedPath(object), separator);

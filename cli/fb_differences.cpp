@@ -49,17 +49,21 @@ std::vector<FbDifference> FbDifferences(const std::vector<std::int32_t>& first,
 }
 
 std::string DifferencesSeparatedText(const std::vector<FbDifference>& differences, char separator) {
-  const std::string s(1, separator);
-  std::string text = "Rec#" + s + "Column" + s + "A" + s + "B" + s + "A units" + s + "B units\n";
-  for (const FbDifference& difference : differences) {
-    text += std::to_string(difference.record) + s + ColumnName(difference.column) + s +
-            MetresCell(difference.first) + s + MetresCell(difference.second) + s;
-    if (SameMetres(difference)) {
-      text += std::to_string(*difference.first) + s + std::to_string(*difference.second);
-    } else {
-      text += s;
+  std::string text;
+  const auto line = [&text, separator](std::initializer_list<std::string_view> cells) {
+    for (const std::string_view cell : cells) {
+      text += cell;
+      text += separator;
     }
-    text += '\n';
+    text.back() = '\n';
+  };
+  line({"Rec#", "Column", "A", "B", "A units", "B units"});
+  for (const FbDifference& difference : differences) {
+    const bool same = SameMetres(difference);
+    line({std::to_string(difference.record), ColumnName(difference.column),
+          MetresCell(difference.first), MetresCell(difference.second),
+          same ? std::to_string(*difference.first) : "",
+          same ? std::to_string(*difference.second) : ""});
   }
   return text;
 }

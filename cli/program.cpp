@@ -30,6 +30,7 @@ std::optional<std::filesystem::path> PathOf(const std::optional<std::string>& ar
 
 std::vector<std::filesystem::path> PathsOf(const std::vector<std::string>& arguments) {
   std::vector<std::filesystem::path> paths;
+  paths.reserve(arguments.size());
   for (const std::string& argument : arguments) paths.push_back(PathOfArgument(argument));
   return paths;
 }
