@@ -180,8 +180,10 @@ int LengthCommand(const std::vector<std::filesystem::path>& tracks) {
     // on; after the file's name where there are several.
     std::string metres = NumberText(workspace.TrackLengthMetres());
     if (metres.starts_with(' ')) metres.erase(0, 1);
-    if (tracks.size() > 1) metres = DisplayedPath(track) + '\t' + metres;
-    if (!Printed(metres + "\n")) return kRefused;
+    std::string line = tracks.size() > 1 ? DisplayedPath(track) + '\t' : std::string();
+    line += metres;
+    line += '\n';
+    if (!Printed(line)) return kRefused;
   }
   return status;
 }
