@@ -76,7 +76,10 @@ class InputFiles {
     return inputs;
   }
 
-  FileAccess& Files() { return memory_ ? *memory_ : SystemFileAccess(); }
+  FileAccess& Files() {
+    if (memory_) return *memory_;
+    return SystemFileAccess();
+  }
 
   // The path under which the readers find the file that the command line names.
   static std::filesystem::path ReaderPath(const std::filesystem::path& path) {
