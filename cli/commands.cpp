@@ -1,11 +1,16 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "cli/cell_text.h"
+#include "cli/fb_differences.h"
+#include "cli/memory_file_access.h"
 #include "cli/output.h"
 #include "cli/show_formats.h"
+#include "cli/standard_input.h"
 #include "cli/values_file.h"
 #include "cli/values_table.h"
 #include "common/number_text.h"
@@ -17,6 +22,7 @@
 #include "workspace/failure_message.h"
 #include "workspace/fb_text_export.h"
 #include "workspace/fb_workspace.h"
+#include "workspace/path_display.h"
 
 namespace kerbwise {
 namespace {
@@ -25,22 +31,64 @@ bool IsStandardStream(const std::filesystem::path& path) { return path == kStand
 
 // Says why the operation failed, as the window's box does; a file of the wrong kind is named,
 // since the box's words do not name it.
-int Refuse(const Failure& failure) {
+int Refuse(const Failure& failure, int status = kRefused) {
   if (IsWrongFileKind(failure)) {
-    SayMessage(PathText(failure.path) + ": " + FailureMessage(failure));
+    SayMessage(DisplayedPath(failure.path) + ": " + FailureMessage(failure));
   } else {
     SayMessage(FailureMessage(failure));
   }
-  return kRefused;
+  return status;
 }
 
-int Print(std::string_view text) {
+// Puts the text on standard output; false, said, when it cannot be written there.
+bool Printed(std::string_view text) {
   const IoStatus printed = PrintResult(text);
-  if (printed.ok()) return kSucceeded;
-  return Refuse({.kind = FailureKind::CannotExport,
-                 .path = StandardOutputName(),
-                 .systemError = printed.failure()});
+  if (!printed.ok()) SayMessage(StandardOutputMessage(printed.failure()));
+  return printed.ok();
 }
+
+int Print(std::string_view text) { return Printed(text) ? kSucceeded : kRefused; }
+
+// The files that a command reads: the machine's, and standard input among them, held in memory
+// under the name StandardInputName(), where a file named is "-".
+class InputFiles {
+ public:
+  // Takes standard input in when one of `paths` is "-": nothing, said, when it is named twice
+  // (with the status of a wrong command line) or when it cannot be had.
+  static std::optional<InputFiles> Take(const std::vector<std::filesystem::path>& paths,
+                                        int& status) {
+    InputFiles inputs;
+    const auto named = std::ranges::count_if(paths, IsStandardStream);
+    if (named == 0) return inputs;
+    if (named > 1 || std::ranges::count(paths, StandardInputName()) > 0) {
+      SayMessage(StandardInputTwiceMessage());
+      status = kUsageError;
+      return std::nullopt;
+    }
+    auto bytes = ReadStandardInput();
+    if (!bytes.ok()) {
+      SayMessage(bytes.failure());
+      status = kRefused;
+      return std::nullopt;
+    }
+    inputs.memory_ = std::make_unique<MemoryFileAccess>(
+        StandardInputName(), std::move(bytes.value()), SystemFileAccess());
+    return inputs;
+  }
+
+  FileAccess& Files() {
+    if (memory_) return *memory_;
+    return SystemFileAccess();
+  }
+
+  // The path under which the readers find the file that the command line names.
+  static std::filesystem::path ReaderPath(const std::filesystem::path& path) {
+    return IsStandardStream(path) ? StandardInputName() : path;
+  }
+
+ private:
+  std::unique_ptr<MemoryFileAccess> memory_;
+};
 
 // Whether a read is for a write after it: the file is then held under its exclusive lock from
 // the read to the end of the command, so that two commands that change one file at the same
@@ -119,34 +167,88 @@ void SetValue(FbTable& table, int row, int column, std::string text, std::vector
 
 }  // namespace
 
-int LengthCommand(const std::filesystem::path& track) {
-  FbWorkspace workspace;
-  const Status loaded = workspace.LoadTrackLength(track);
-  if (!loaded.ok()) return Refuse(loaded.failure());
-  // The window's label shows the number text of the length and " Meters": the same number
-  // here, without the blank that stands where a minus sign would, which a script would trip on.
-  std::string metres = NumberText(workspace.TrackLengthMetres());
-  if (metres.starts_with(' ')) metres.erase(0, 1);
-  return Print(metres + "\n");
+int LengthCommand(const std::vector<std::filesystem::path>& tracks) {
+  int status = kSucceeded;
+  std::optional<InputFiles> inputs = InputFiles::Take(tracks, status);
+  if (!inputs) return status;
+  for (const std::filesystem::path& track : tracks) {
+    FbWorkspace workspace(inputs->Files());
+    const Status loaded = workspace.LoadTrackLength(InputFiles::ReaderPath(track));
+    if (!loaded.ok()) {
+      status = Refuse(loaded.failure());
+      continue;
+    }
+    // The window's label shows the number text of the length and " Meters": the same number
+    // here, without the blank that stands where a minus sign would, which a script would trip
+    // on; after the file's name where there are several.
+    std::string metres = NumberText(workspace.TrackLengthMetres());
+    if (metres.starts_with(' ')) metres.erase(0, 1);
+    std::string line = tracks.size() > 1 ? DisplayedPath(track) + '\t' : std::string();
+    line += metres;
+    line += '\n';
+    if (!Printed(line)) return kRefused;
+  }
+  return status;
 }
 
-int ShowCommand(const std::filesystem::path& object,
+int ShowCommand(const std::vector<std::filesystem::path>& objects,
                 const std::optional<std::filesystem::path>& track, std::string_view format) {
-  FbWorkspace workspace;
-  const Status read = ReadTrack(workspace, object, track);
-  if (!read.ok()) return Refuse(read.failure());
-  if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
-  if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
-  if (format == "fb") {
-    const auto text = FbExportText(StandardOutputName(), workspace.Table());
-    return text.ok() ? Print(text.value()) : Refuse(text.failure());
+  std::vector<std::filesystem::path> named = objects;
+  if (track) named.push_back(*track);
+  int status = kSucceeded;
+  std::optional<InputFiles> inputs = InputFiles::Take(named, status);
+  if (!inputs) return status;
+  const std::optional<std::filesystem::path> trackPath =
+      track ? std::optional(InputFiles::ReaderPath(*track)) : std::nullopt;
+  const bool several = objects.size() > 1;
+  bool headerShown = false;
+  nlohmann::ordered_json tables = nlohmann::ordered_json::array();
+  for (const std::filesystem::path& object : objects) {
+    FbWorkspace workspace(inputs->Files());
+    const Status read = ReadTrack(workspace, InputFiles::ReaderPath(object), trackPath);
+    if (!read.ok()) {
+      status = Refuse(read.failure());
+      continue;
+    }
+    std::string text;
+    if (format == "json") {
+      nlohmann::ordered_json table = JsonTable(workspace, PathText(object), track.has_value());
+      if (several) {
+        tables.push_back(std::move(table));
+        continue;
+      }
+      text = JsonText(table);
+    } else if (format == "fb") {
+      const auto fb = FbExportText(StandardOutputName(), workspace.Table());
+      if (!fb.ok()) {
+        status = Refuse(fb.failure());
+        continue;
+      }
+      if (several) text = "==> " + DisplayedPath(object) + " <==\r\n";
+      text += fb.value();
+    } else {
+      const char separator = format == "csv" ? ',' : '\t';
+      const std::string file = SeparatedCell(DisplayedPath(object), separator);
+      text = SeparatedTableText(
+          workspace.Table(),
+          {.separator = separator,
+           .withStart = track.has_value(),
+           .file = several ? std::optional<std::string_view>(file) : std::nullopt},
+          !headerShown);
+      headerShown = true;
+    }
+    if (!Printed(text)) return kRefused;
   }
-  return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
+  if (several && format == "json" && !Printed(JsonText(tables))) return kRefused;
+  return status;
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
-  FbWorkspace workspace;
-  const Status read = ReadTrack(workspace, object, std::nullopt);
+  int status = kSucceeded;
+  std::optional<InputFiles> inputs = InputFiles::Take({object}, status);
+  if (!inputs) return status;
+  FbWorkspace workspace(inputs->Files());
+  const Status read = ReadTrack(workspace, InputFiles::ReaderPath(object), std::nullopt);
   if (!read.ok()) return Refuse(read.failure());
   if (IsStandardStream(out)) {
     const auto text = FbExportText(StandardOutputName(), workspace.Table());
@@ -154,6 +256,57 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
   }
   const Status exported = ExportFb(SystemFileAccess(), out, workspace.Table());
   return exported.ok() ? kSucceeded : Refuse(exported.failure());
+}
+
+int ExportToFolderCommand(const std::vector<std::filesystem::path>& objects,
+                          const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> outs;
+  for (const std::filesystem::path& object : objects) {
+    if (IsStandardStream(object)) {
+      SayMessage(StandardInputIntoFolderMessage());
+      return kUsageError;
+    }
+    std::filesystem::path out = folder / object.filename().replace_extension(".fb");
+    const auto same = std::ranges::find(outs, out);
+    if (same != outs.end()) {
+      SayMessage(
+          SameExportMessage(objects[static_cast<std::size_t>(same - outs.begin())], object, out));
+      return kUsageError;
+    }
+    outs.push_back(std::move(out));
+  }
+  int status = kSucceeded;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    FbWorkspace workspace;
+    const Status read = ReadTrack(workspace, objects[i], std::nullopt);
+    if (!read.ok()) {
+      status = Refuse(read.failure());
+      continue;
+    }
+    const Status exported = ExportFb(SystemFileAccess(), outs[i], workspace.Table());
+    if (!exported.ok()) status = Refuse(exported.failure());
+  }
+  return status;
+}
+
+int CompareCommand(const std::filesystem::path& first, const std::filesystem::path& second,
+                   std::string_view format) {
+  int status = kSucceeded;
+  std::optional<InputFiles> inputs = InputFiles::Take({first, second}, status);
+  if (!inputs) return kTrouble;
+  FbWorkspace firstRead(inputs->Files());
+  FbWorkspace secondRead(inputs->Files());
+  for (auto [workspace, path] : {std::pair{&firstRead, &first}, std::pair{&secondRead, &second}}) {
+    const Status read = ReadTrack(*workspace, InputFiles::ReaderPath(*path), std::nullopt);
+    if (!read.ok()) return Refuse(read.failure(), kTrouble);
+  }
+  const std::vector<FbDifference> differences =
+      FbDifferences(firstRead.ReadWords(), secondRead.ReadWords());
+  const std::string text =
+      format == "json" ? DifferencesJsonText(differences, PathText(first), PathText(second))
+                       : DifferencesSeparatedText(differences, format == "csv" ? ',' : '\t');
+  if (!Printed(text)) return kTrouble;
+  return differences.empty() ? kSame : kDifferent;
 }
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,

@@ -1,21 +1,16 @@
 #include "cli/output.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
-#include <system_error>
+
+#include "cli/console_output.h"
 
 namespace kerbwise {
 
-IoStatus PrintResult(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && written) return Done{};
-  return std::error_code(errno, std::generic_category());
-}
+IoStatus PrintResult(std::string_view text) { return WriteStandardStream(stdout, text); }
 
 void SayMessage(std::string_view message) {
-  const std::string line = "kerbwise-cli: " + std::string(message) + "\n";
-  std::fputs(line.c_str(), stderr);
+  // Nothing is left to tell when standard error cannot be written.
+  static_cast<void>(WriteStandardStream(stderr, "kerbwise-cli: " + std::string(message) + "\n"));
 }
 
 }  // namespace kerbwise

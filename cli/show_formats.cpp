@@ -2,24 +2,26 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 
 #include "common/trimmed.h"
 #include "trackfiles/file_unit.h"
-#include "workspace/failure_message.h"
 
 namespace kerbwise {
 
-std::string SeparatedTableText(const FbTable& table, bool withStart, char separator) {
+std::string SeparatedTableText(const FbTable& table, const TableLayout& layout, bool withHeader) {
   std::string text;
   text.reserve(static_cast<std::size_t>(table.RowCount()) * 40);  // a record's line, about
-  for (int row = kHeaderRow; row < table.RowCount(); ++row) {
+  for (int row = withHeader ? kHeaderRow : kFirstRecordRow; row < table.RowCount(); ++row) {
     // The cells of one line are put in place together: thousands of lines, each a few bytes.
-    std::array<std::string_view, kFbColumnCount> cells;
+    std::array<std::string_view, kFbColumnCount + 1> cells;
     std::size_t count = 0;
     std::size_t length = 0;
+    if (layout.file) {
+      cells[count] = row == kHeaderRow ? std::string_view("File") : *layout.file;
+      length += cells[count++].size() + 1;
+    }
     for (int column = 0; column < kFbColumnCount; ++column) {
-      if (column == kStartColumn && !withStart) continue;
+      if (column == kStartColumn && !layout.withStart) continue;
       cells[count] = Trimmed(table.Cell(row, column));
       length += cells[count++].size() + 1;  // and the separator or the line feed after it
     }
@@ -28,16 +30,28 @@ std::string SeparatedTableText(const FbTable& table, bool withStart, char separa
     char* at = text.data() + end;
     for (std::size_t i = 0; i < count; ++i) {
       at = std::copy(cells[i].begin(), cells[i].end(), at);
-      *at++ = i + 1 < count ? separator : '\n';
+      *at++ = i + 1 < count ? layout.separator : '\n';
     }
   }
   return text;
 }
 
-std::string JsonTableText(const FbWorkspace& workspace, const std::filesystem::path& object,
-                          bool withTrack) {
+std::string SeparatedCell(std::string_view text, char separator) {
+  if (separator != ',' || text.find_first_of(",\"") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+nlohmann::ordered_json JsonTable(const FbWorkspace& workspace, std::string_view file,
+                                 bool withTrack) {
   nlohmann::ordered_json json;
-  json["file"] = PathText(object);
+  json["file"] = file;
   if (withTrack) json["trackLength"] = workspace.TrackLengthMetres();
   const FbBlockPlace place = workspace.BlockPlace().value_or(FbBlockPlace{});
   json["blockPosition"] = place.FbDataPos;
@@ -56,7 +70,11 @@ std::string JsonTableText(const FbWorkspace& workspace, const std::filesystem::p
     }
     json["records"].push_back(std::move(record));
   }
-  return json.dump(2) + "\n";
+  return json;
+}
+
+std::string JsonText(const nlohmann::ordered_json& json) {
+  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace kerbwise

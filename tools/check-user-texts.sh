@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when the manual page (app/kerbwise.1.in) or the Windows README.txt
 # (tools/windows-readme.txt) has fallen out of step with README.md, the source of the user
-# texts, or when a text names a path or a link that leads nowhere. CONTRIBUTING.md, "The user
+# texts, when a text names a path or a link that leads nowhere, or when docs/cli.md or
+# kerbwise-cli's manual page leaves out a command or an option of the program. CONTRIBUTING.md, "The user
 # texts", says what is compared. Needs groff (groff-base), which renders the manual page as plain
 # text.
 set -euo pipefail
@@ -95,6 +96,15 @@ done
 CheckPaths app/kerbwise.1.in < <(sed 's/\\-/-/g' app/kerbwise.1.in)
 CheckPaths cli/kerbwise-cli.1.in < <(sed 's/\\-/-/g' cli/kerbwise-cli.1.in)
 CheckPaths tools/windows-readme.txt <tools/windows-readme.txt
+
+# Every command, alias and option that kerbwise-cli's parser knows (its --help lists them) is
+# told of in docs/cli.md and in its manual page.
+cliManual=$(groff -man -Tascii -rLL=2000n -rHY=0 -P-c -P-b -P-u cli/kerbwise-cli.1.in)
+while read -r word; do
+  grep -qF -e "$word" docs/cli.md || Fault "docs/cli.md does not tell of kerbwise-cli's $word"
+  grep -qF -e "$word" <<<"$cliManual" || Fault "cli/kerbwise-cli.1.in does not tell of kerbwise-cli's $word"
+done < <(grep -oE '(add_subcommand|alias)\("[a-z]+"|add_(option|flag)\("--[a-z-]+"' cli/program.cpp |
+  sed 's/.*("//; s/"$//' | sort -u)
 
 if [ "$found" -ne 0 ]; then
   echo "README.md is the source of the user texts: bring the manual page and README.txt in step with it."

@@ -2,6 +2,7 @@
 
 #include "workspace/failure_message.h"
 #include "workspace/fb_table.h"
+#include "workspace/path_display.h"
 
 namespace kerbwise {
 namespace {
@@ -48,15 +49,22 @@ std::string TableFaultReason(const TableFault& fault) {
 }  // namespace
 
 std::filesystem::path StandardOutputName() { return "standard output"; }
+std::filesystem::path StandardInputName() { return "standard input"; }
+
+std::string StandardInputTooLargeMessage(std::size_t limit) {
+  return "Standard input holds more than " + std::to_string(limit >> 20) +
+         " MiB, more than a track file or a track object file read from it may hold, so it was "
+         "not read to its end.\n\nNothing was changed. Give the file by its name instead.";
+}
 
 std::string TableFaultMessage(const std::optional<std::filesystem::path>& values,
                               const std::filesystem::path& object, const TableFault& fault) {
-  const std::string name = values ? Quoted(PathText(*values)) : "on standard input";
+  const std::string name = values ? Quoted(DisplayedPath(*values)) : "on standard input";
   std::string place = "line " + std::to_string(fault.line);
   if (fault.column > 0) place += ", column " + std::to_string(fault.column);
   return "The values of the table " + name + " cannot be written, at " + place + ": " +
          TableFaultReason(fault) + ".\n\nNothing was written and the file " +
-         Quoted(PathText(object)) + " was not changed. Correct the table, then write again.";
+         Quoted(DisplayedPath(object)) + " was not changed. Correct the table, then write again.";
 }
 
 std::string IncompleteChangesMessage(std::size_t count) {
@@ -75,6 +83,39 @@ std::string UnknownColumnMessage(std::string_view column) {
 std::string NotANumberMessage(std::string_view value, int column, std::string_view record) {
   return "The value " + Quoted(value) + " for " + ColumnName(column) + " of record " +
          std::string(record) + " is not a number.";
+}
+
+std::string StandardInputTwiceMessage() {
+  return "Standard input can be read as one file only: \"-\" is named more than once, or "
+         "beside a file named \"standard input\" (name that one as \"./standard input\").";
+}
+
+std::string StandardInputIntoFolderMessage() {
+  return "Standard input has no name to give its FB text file in the output folder: export it "
+         "alone, as export - OUT.fb.";
+}
+
+std::string SameExportMessage(const std::filesystem::path& first,
+                              const std::filesystem::path& second,
+                              const std::filesystem::path& out) {
+  return "The files " + Quoted(DisplayedPath(first)) + " and " + Quoted(DisplayedPath(second)) +
+         " would both be exported as " + Quoted(DisplayedPath(out)) +
+         ", the second replacing the first. Nothing was exported: export them into different "
+         "folders.";
+}
+
+std::string ExportWithoutFolderMessage(std::size_t count) {
+  return "export takes a track object file and the FB text file to export it into, or the "
+         "track object files and --output-dir DIR, the folder for their FB text files: " +
+         std::to_string(count) + (count == 1 ? " file was" : " files were") +
+         " given without a folder.";
+}
+
+std::string ExportOverTrackFileMessage(const std::filesystem::path& out) {
+  return "The FB text file " + Quoted(DisplayedPath(out)) +
+         " would replace a track file. Nothing was exported: to export several files, give "
+         "the folder for their FB text files with --output-dir DIR; to export one, name its FB "
+         "text file, such as OUT.fb.";
 }
 
 std::string RunHelpHint() { return "Run 'kerbwise-cli --help' for the commands."; }

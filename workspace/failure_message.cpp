@@ -4,12 +4,13 @@
 #include "trackfiles/fb_format.h"
 #include "trackfiles/write_journal.h"
 #include "workspace/fb_table.h"
+#include "workspace/path_display.h"
 #include "workspace/system_error_words.h"
 
 namespace kerbwise {
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
+std::string Quoted(const std::filesystem::path& path) { return "\"" + DisplayedPath(path) + "\""; }
 
 // The system's reasons that a user can act on get our own words; any other keeps the system's
 // words and the advice of the operation that failed.
@@ -191,6 +192,13 @@ std::string PathText(const std::filesystem::path& path) {
   // With the system's own separator: on Windows a path given as K:/a.3do reads K:\a.3do.
   const std::u8string text = std::filesystem::path(path).make_preferred().u8string();
   return {text.begin(), text.end()};
+}
+
+std::string StandardOutputMessage(const std::error_code& error) {
+  const Explanation explanation = Explain({.kind = FailureKind::CannotWrite, .systemError = error},
+                                          "Check where it goes, then try again.");
+  return Compose("Standard output could not be written", explanation,
+                 "What was printed there is incomplete.");
 }
 
 std::string FailureMessage(const Failure& failure) {

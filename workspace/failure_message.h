@@ -25,7 +25,12 @@ std::vector<std::string> WriteRiskMessages(const std::filesystem::path& path,
 // `path` that a crash or a power loss had cut short.
 std::string CompletedWriteMessage(const std::filesystem::path& path);
 
-// A path as UTF-8 text with the system's own separator, for messages.
+// Why a result could not be put on standard output, the system's `error`, with no word of a
+// file: it may be a terminal, a pipe or a device.
+std::string StandardOutputMessage(const std::error_code& error);
+
+// A path as UTF-8 text with the system's own separator; messages show it as DisplayedPath
+// (path_display.h) makes it.
 std::string PathText(const std::filesystem::path& path);
 
 }  // namespace kerbwise

@@ -599,7 +599,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     ""},
         RefusalCase{
-            "OptionAfterTheEndOfOptions", {"show", "--", "t.3do", "--format=csv"}, "", 2, ""}),
+            "OptionAfterTheEndOfOptions", {"write", "--", "t.3do", "-", "--dry-run"}, "", 2, ""}),
     [](const auto& test) { return test.param.name; });
 
 struct HelpCase {
@@ -618,13 +618,13 @@ TEST_P(Help, PrintsTheUsageOfTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, Help,
-    ::testing::Values(
-        HelpCase{{"--help"}, "kerbwise-cli [OPTIONS] SUBCOMMAND"},
-        HelpCase{{"length", "--help"}, "kerbwise-cli length [OPTIONS] TRACK.trk"},
-        HelpCase{{"show", "t.3do", "-h"}, "kerbwise-cli show [OPTIONS] TRACK.3do"},
-        HelpCase{{"export", "--help"}, "kerbwise-cli export [OPTIONS] TRACK.3do OUT.fb"},
-        HelpCase{{"write", "--help"}, "kerbwise-cli write [OPTIONS] TRACK.3do VALUES"},
-        HelpCase{{"set", "--help"}, "kerbwise-cli set [OPTIONS] TRACK.3do"}));
+    ::testing::Values(HelpCase{{"--help"}, "kerbwise-cli [OPTIONS] SUBCOMMAND"},
+                      HelpCase{{"length", "--help"}, "kerbwise-cli length [OPTIONS] TRACK.trk"},
+                      HelpCase{{"show", "t.3do", "-h"}, "kerbwise-cli show [OPTIONS] TRACK.3do..."},
+                      HelpCase{{"export", "--help"}, "kerbwise-cli export [OPTIONS] FILES..."},
+                      HelpCase{{"write", "--help"},
+                               "kerbwise-cli write [OPTIONS] TRACK.3do VALUES"},
+                      HelpCase{{"set", "--help"}, "kerbwise-cli set [OPTIONS] TRACK.3do"}));
 
 }  // namespace
 }  // namespace kerbwise

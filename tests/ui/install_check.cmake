@@ -40,6 +40,7 @@ set(expected
   ${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE
   ${CMAKE_INSTALL_BINDIR}/kerbwise-cli
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise-cli.1
+  ${CMAKE_INSTALL_DATADIR}/bash-completion/completions/kerbwise-cli
 )
 foreach(size IN LISTS icon_sizes)
   list(APPEND expected ${icons}/${size}x${size}/apps/${app_id}.png)
