@@ -27,19 +27,21 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-double WholeNumber(std::string_view digits, int base) {
-  double value = 0.0;
-  for (const char c : digits) {
-    const int digit = DigitValue(c, base);
+LenientReading WholeNumber(std::string_view digits, int base) {
+  LenientReading reading;
+  std::size_t used = 0;
+  for (; used < digits.size(); ++used) {
+    const int digit = DigitValue(digits[used], base);
     if (digit < 0) break;
-    value = value * base + digit;
+    reading.value = reading.value * base + digit;
   }
-  return value;
+  reading.whole = used > 0 && used == digits.size();
+  return reading;
 }
 
 }  // namespace
 
-double LenientNumber(std::string_view text) {
+LenientReading LenientNumber(std::string_view text) {
   const std::string kept = WithoutBlanks(text);
   if (kept.size() >= 2 && kept[0] == '&') {
     const char radix = static_cast<char>(std::toupper(static_cast<unsigned char>(kept[1])));
@@ -47,7 +49,8 @@ double LenientNumber(std::string_view text) {
     if (radix == 'O') return WholeNumber(std::string_view(kept).substr(2), 8);
   }
   const auto prefix = ParseDecimalPrefix(kept);
-  return prefix ? DecimalValue(prefix->number) : 0.0;
+  if (!prefix) return {};
+  return {.value = DecimalValue(prefix->number), .whole = prefix->length == kept.size()};
 }
 
 }  // namespace kerbwise
