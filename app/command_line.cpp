@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/platform.h"
 #include "app/qt_options.h"
 #include "ui/program_name.h"
 
@@ -47,7 +48,9 @@ class Parser {
   bool AsksForVersion() const { return parser_.isSet(version_); }
 
   int Refuse(const QString& error) const {
-    Print(stderr, "kerbwise: " + error + "\n" + parser_.helpText());
+    const QString help = parser_.helpText();
+    Print(stderr, "kerbwise: " + error + "\n" + help);
+    ShowRefusal(error + "\n\n" + help.section('\n', 0, 0));
     return kUsageError;
   }
 
