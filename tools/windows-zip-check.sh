@@ -453,7 +453,7 @@ classes='HKCU\Software\Classes'
 "$wine" reg add "$classes\.3do" /ve /d Other.3do /f </dev/null >/dev/null
 "$wine" reg add "$classes\.3do\OpenWithProgids" /v Other.3do /d "" /f </dev/null >/dev/null
 # Whether the key, or its value, is there.
-Registered() { "$wine" reg query "$classes\$1" ${2:+/v "$2"} </dev/null >/dev/null 2>&1; }
+Registered() { "$wine" reg query "$classes\\$1" ${2:+/v "$2"} </dev/null >/dev/null 2>&1; }
 OtherChoiceStays() {
   "$wine" reg query "$classes\.3do" /ve </dev/null 2>/dev/null | tr -d '\r' |
     grep -q 'REG_SZ *Other\.3do$' && Registered '.3do\OpenWithProgids' Other.3do

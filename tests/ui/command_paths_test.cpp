@@ -1,8 +1,9 @@
 // The four commands with no window at all, against a window that records what they show and
 // ask: every way each one can end (success, a file of the wrong kind, another failure, a
 // dismissed dialog, Cancel in the progress, a read that completed a write cut short, a write
-// that went without its journal or its lock), each as the whole sequence shown, ending with the
-// name the next export proposes, which tells the file chosen last.
+// that went without its journal or its lock), and the files the program is started with, each
+// as the whole sequence shown, ending with the name the next export proposes, which tells the
+// file chosen last.
 #include <QTest>
 
 #include "support/byte_image.h"

@@ -140,7 +140,7 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
         QVERIFY2(out.contains("--help") && out.contains("--version"), qPrintable(out));
         // Names the files it takes, and what becomes of a .3do without a track length.
         QVERIFY2(out.contains("[TRACK.trk] [TRACK.3do]"), qPrintable(out));
-        QVERIFY2(out.contains("track length\nof 0"), qPrintable(out));
+        QVERIFY2(out.simplified().contains("a track length of 0"), qPrintable(out));
         // Says that Qt's own options are taken, and names them.
         for (const char* option : {"-style", "-platform", "-reverse", "-qwindowgeometry"}) {
           QVERIFY2(out.contains(option), qPrintable(out));
