@@ -303,11 +303,11 @@ ReadGiven() {
   echo "--- $program_file started with speedway.3do read it"
 }
 
-# kerbwise.exe of FOLDER started with a file of neither kind, with no console and no stream to
+# kerbwise.exe of FOLDER started with a name of neither kind, with no console and no stream to
 # print to (start.exe gives a program with a window none): a box says why, and once it is closed
-# the program ends with status 2.
+# the program ends with status 2, which start.exe /wait gives back.
 RefusedInABox() {
-  local folder="$1" box
+  local folder="$1" box status=0
   (cd "$out" && exec "$wine" start /wait /unix "$folder/kerbwise.exe" notes.txt </dev/null \
     >/dev/null 2>&1) &
   program=$!
@@ -319,11 +319,17 @@ RefusedInABox() {
     sleep 1
   done
   if kill -0 "$program" 2>/dev/null; then
-    echo "kerbwise.exe with a file of neither kind did not end when its box was closed"
+    echo "kerbwise.exe with a name of neither kind did not end when its box was closed"
     ShowWhatIsThere
     exit 1
   fi
-  echo "--- kerbwise.exe started with a file of neither kind and no console said why in a box"
+  wait "$program" || status=$?
+  if [ "$status" != 2 ]; then
+    echo "kerbwise.exe with a name of neither kind ended with status $status, not 2"
+    exit 1
+  fi
+  echo "--- kerbwise.exe started with a name of neither kind and no console said why in a box" \
+    "and ended with status 2"
 }
 
 # Fails, with what STEP was, unless the status is the one EXPECTED (0, or "failure").
