@@ -76,6 +76,8 @@ class CommandsTest : public QObject {
   void aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords();
   void aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused_data();
   void aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused();
+  void filesGivenAtStartAreReadAsIfChosen_data();
+  void filesGivenAtStartAreReadAsIfChosen();
 };
 
 void CommandsTest::trackLength_data() {
@@ -637,6 +639,46 @@ void CommandsTest::aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused() {
   const QString unchanged = "Nothing was written and the file \"" +
                             QString::fromStdString(PathText(path)) + "\" was not changed";
   QVERIFY2(message.text.contains(unchanged), qPrintable(message.text));
+}
+
+void CommandsTest::filesGivenAtStartAreReadAsIfChosen_data() {
+  QTest::addColumn<bool>("withTrack");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("length");  // Label1
+  QTest::addColumn<QString>("start");   // the Start of the last record
+  QTest::newRow("both") << true << "Kerbwise track1.trk track1.3do"
+                        << " 1000 Meters"
+                        << " 900";
+  // The read button waits for a track length, as at start.
+  QTest::newRow("a track object file alone") << false << "Kerbwise track1.3do"
+                                             << "???? Meters"
+                                             << " 0";
+}
+
+void CommandsTest::filesGivenAtStartAreReadAsIfChosen() {
+  QFETCH(bool, withTrack);
+  QFETCH(QString, caption);
+  QFETCH(QString, length);
+  QFETCH(QString, start);
+  WindowDriver driver;
+  const auto track = driver.WriteTrackFile("track1.trk", 1000);
+  const auto object = driver.WriteObjectFile("track1.3do", Records(10));
+  driver.Window().OpenAtStart(
+      withTrack ? std::optional(ChosenFile{.path = track, .title = "track1.trk"}) : std::nullopt,
+      ChosenFile{.path = object, .title = "track1.3do"});
+  QVERIFY(driver.Dialog().Showings().empty());
+  QVERIFY(driver.Messages().Messages().empty());
+  QCOMPARE(driver.Window().windowTitle(), caption);
+  QCOMPARE(driver.Label("Label1").text(), length);
+  QCOMPARE(driver.Label("Label2").text(), QString(" 10 FB Records"));
+  QCOMPARE(driver.Button("Command1").isEnabled(), withTrack);
+  QCOMPARE(driver.Cell(10, 1), start);
+  QCOMPARE(driver.Cell(10, 2), QString("19"));
+  // The write that follows goes to the track object file, as after a read in the dialog: to the
+  // track file, it would be refused as a file of the wrong kind.
+  driver.Write();
+  QVERIFY(driver.Messages().Messages().empty());
+  QVERIFY(driver.Label("Label7").isVisible());
 }
 
 }  // namespace kerbwise::testing
