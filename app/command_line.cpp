@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/platform.h"
 #include "app/qt_options.h"
 #include "ui/program_name.h"
 
@@ -27,9 +28,16 @@ class Parser {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         "Edits the FB values of a track object file (.3do) in a window.\n"
-        "Run it without arguments to open the window. Qt's standard options, such as\n"
-        "-style, -platform, -reverse and -qwindowgeometry (below, marked Qt), are passed\n"
-        "to Qt for the window; Qt takes each with one dash or two.");
+        "Run it without arguments to open the window. Given a track file (.trk), a track\n"
+        "object file (.3do) or both, in any order, the window reads them as if they were\n"
+        "chosen in its dialogs: the track length first, then the FB values. A .3do given\n"
+        "without a .trk, or after one that could not be read, is read with a track length\n"
+        "of 0, so that every record starts at 0. A file is told by its first bytes, or\n"
+        "else by its name. Qt's standard options, such as -style, -platform, -reverse and\n"
+        "-qwindowgeometry (below, marked Qt), are passed to Qt for the window; Qt takes\n"
+        "each with one dash or two.");
+    parser_.addPositionalArgument("files", "A track file, a track object file, or one of each.",
+                                  "[TRACK.trk] [TRACK.3do]");
     parser_.addOption(help_);
     parser_.addOption(version_);
     parser_.addOptions(QtOptions());
@@ -40,7 +48,9 @@ class Parser {
   bool AsksForVersion() const { return parser_.isSet(version_); }
 
   int Refuse(const QString& error) const {
-    Print(stderr, "kerbwise: " + error + "\n" + parser_.helpText());
+    const QString help = parser_.helpText();
+    Print(stderr, "kerbwise: " + error + "\n" + help);
+    ShowRefusal(error + "\n\n" + help.section('\n', 0, 0));
     return kUsageError;
   }
 
@@ -67,9 +77,8 @@ CommandLineAnswer AnswerCommandLine(int argc, char** argv) {
   const QStringList arguments = QCoreApplication::arguments();
   Parser parser;
   if (!parser.Get().parse(arguments)) return {parser.Refuse(parser.Get().errorText())};
-  if (!parser.Get().positionalArguments().isEmpty()) {
-    return {parser.Refuse(Unexpected(parser.Get().positionalArguments().first()))};
-  }
+  const auto files = TellStartFilesApart(parser.Get().positionalArguments());
+  if (!files.ok()) return {parser.Refuse(files.failure())};
   if (arguments.mid(1).contains("--")) return {parser.Refuse(Unexpected("--"))};  // asks nothing
   if (parser.AsksForHelp()) {
     Print(stdout, parser.Get().helpText());
@@ -80,14 +89,19 @@ CommandLineAnswer AnswerCommandLine(int argc, char** argv) {
     return {0};
   }
   return {std::nullopt,
-          GivesWithValue(arguments, "platform") || GivesWithValue(arguments, "display")};
+          GivesWithValue(arguments, "platform") || GivesWithValue(arguments, "display"),
+          files.value()};
 }
 
-std::optional<int> RefuseWhatQtLeft(const QStringList& arguments) {
-  if (arguments.size() <= 1) return std::nullopt;
+std::optional<int> RefuseWhatQtLeft(const QStringList& arguments, const StartFiles& files) {
+  QStringList left = arguments.mid(1);
+  for (const QString& file : {files.trackFile, files.objectFile}) {
+    if (!file.isEmpty()) left.removeOne(file);
+  }
+  if (left.isEmpty()) return std::nullopt;
   return Parser().Refuse(
       QString("Qt does not take the argument '%1' in this form or on this platform.")
-          .arg(arguments[1]));
+          .arg(left.first()));
 }
 
 }  // namespace kerbwise

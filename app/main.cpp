@@ -1,6 +1,8 @@
-// The program: the main window, run until it is closed, with Qt's own options if given; with
-// any other argument, only the answer to --help or --version, or an error.
+// The program: the main window, run until it is closed, with Qt's own options if given, and
+// reading the files given, if any; with any other argument, only the answer to --help or
+// --version, or an error.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
   kerbwise::PrepareQt();
   // Takes its own options off the command line.
   QApplication application(argc, argv);
-  if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments())) return *refused;
+  if (const auto refused = kerbwise::RefuseWhatQtLeft(QApplication::arguments(), answer.files)) {
+    return *refused;
+  }
   QApplication::setApplicationName(kerbwise::ProgramName());
   QApplication::setDesktopFileName(QStringLiteral(KERBWISE_APP_ID));
   kerbwise::InstallAccessibility();
@@ -41,5 +45,12 @@ int main(int argc, char** argv) {
   kerbwise::MainWindow window(workspace, dialog, messages, progress);
   messages.ShowOver(window);
   window.show();
+  // Once the window shows, so that its messages and progress come up over it.
+  const auto chosen = [](const QString& file) {
+    return file.isEmpty() ? std::nullopt : std::optional(kerbwise::ChosenOnCommandLine(file));
+  };
+  QTimer::singleShot(0, &window, [&] {
+    window.OpenAtStart(chosen(answer.files.trackFile), chosen(answer.files.objectFile));
+  });
   return QApplication::exec();
 }

@@ -7,6 +7,9 @@ namespace kerbwise {
 // A program started from a terminal writes to it already.
 void WriteToTheParentsConsole() {}
 
+// A program started from a file manager here has its standard error in the desktop's log.
+void ShowRefusal(const QString& /*text*/) {}
+
 // Qt ends the program with a crash when it finds no display, so look first, unless a platform
 // or a display was named (offscreen, for one), in the environment or on the command line.
 bool NoDisplay(bool named) {

@@ -27,6 +27,14 @@ void WriteToTheParentsConsole() {
   if (!HasStream(STD_ERROR_HANDLE)) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
 }
 
+// Started from Explorer, or with files dropped on it, the program has no console to print to: a
+// box says why it does not open the window.
+void ShowRefusal(const QString& text) {
+  if (HasStream(STD_ERROR_HANDLE)) return;
+  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Kerbwise",
+              MB_OK | MB_ICONERROR);
+}
+
 // Windows always has a display.
 bool NoDisplay(bool /*named*/) { return false; }
 

@@ -27,47 +27,35 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-// What the reading takes from the start of a text without blanks: its value and how many
-// characters it used, none when no number starts it.
-struct Reading {
-  double value = 0.0;
-  std::size_t length = 0;
-};
-
-Reading WholeNumber(std::string_view digits, int base) {
-  Reading reading;
-  for (const char c : digits) {
-    const int digit = DigitValue(c, base);
+LenientReading WholeNumber(std::string_view digits, int base) {
+  LenientReading reading;
+  std::size_t used = 0;
+  for (; used < digits.size(); ++used) {
+    const int digit = DigitValue(digits[used], base);
     if (digit < 0) break;
     reading.value = reading.value * base + digit;
-    ++reading.length;
   }
+  reading.whole = used > 0 && used == digits.size();
   return reading;
-}
-
-Reading LeadingNumber(std::string_view kept) {
-  if (kept.size() >= 2 && kept[0] == '&') {
-    const char radix = static_cast<char>(std::toupper(static_cast<unsigned char>(kept[1])));
-    const int base = radix == 'H' ? 16 : radix == 'O' ? 8 : 0;
-    if (base != 0) {
-      Reading reading = WholeNumber(kept.substr(2), base);
-      if (reading.length > 0) reading.length += 2;
-      return reading;
-    }
-  }
-  const auto prefix = ParseDecimalPrefix(kept);
-  if (!prefix) return {};
-  return {DecimalValue(prefix->number), prefix->length};
 }
 
 }  // namespace
 
-double LenientNumber(std::string_view text) { return LeadingNumber(WithoutBlanks(text)).value; }
+LenientReading LenientNumber(std::string_view text) {
+  const std::string kept = WithoutBlanks(text);
+  if (kept.size() >= 2 && kept[0] == '&') {
+    const char radix = static_cast<char>(std::toupper(static_cast<unsigned char>(kept[1])));
+    if (radix == 'H') return WholeNumber(std::string_view(kept).substr(2), 16);
+    if (radix == 'O') return WholeNumber(std::string_view(kept).substr(2), 8);
+  }
+  const auto prefix = ParseDecimalPrefix(kept);
+  if (!prefix) return {};
+  return {.value = DecimalValue(prefix->number), .whole = prefix->length == kept.size()};
+}
 
 std::optional<double> WholeLenientNumber(std::string_view text) {
-  const std::string kept = WithoutBlanks(text);
-  const Reading reading = LeadingNumber(kept);
-  if (reading.length == 0 || reading.length != kept.size()) return std::nullopt;
+  const LenientReading reading = LenientNumber(text);
+  if (!reading.whole) return std::nullopt;
   return reading.value;
 }
 

@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // it, the cell's value in file units where it was edited.
   std::vector<std::int32_t> expected = read.words;
   std::vector<bool> edited(expected.size(), false);
+  bool numbers = true;
   bool fits = true;
   for (std::size_t record = 0; record < records; ++record) {
     for (int value = 0; value < kerbwise::kWordsPerRecord; ++value) {
@@ -64,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string& text =
           workspace.Table().Cell(static_cast<int>(record) + 1, kerbwise::kFirstValueColumn + value);
       if (text == kerbwise::IntegerText(kerbwise::MetresFromUnits(read.words[index]))) continue;
-      const auto units = kerbwise::UnitsFromMetres(kerbwise::LenientNumber(text));
+      const kerbwise::LenientReading metres = kerbwise::LenientNumber(text);
+      numbers = numbers && metres.whole;
+      const auto units = kerbwise::UnitsFromMetres(metres.value);
       fits = fits && units.has_value();
       expected[index] = units.value_or(0);
       edited[index] = true;
@@ -75,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto written = workspace.WriteFb("copy.3do");
   const std::vector<std::uint8_t>& copy = files.files["copy.3do"];
   Require(files.files["read.3do"] == original, "the file read is not touched");
+  if (!numbers) {
+    Require(!written.ok() && written.failure().kind == kerbwise::FailureKind::ValueNotANumber,
+            "a value that is not a number as a whole refuses the write");
+    Require(copy == original, "a refused write changes nothing");
+    return 0;
+  }
   if (!fits) {
     Require(!written.ok() && written.failure().kind == kerbwise::FailureKind::ValueOutOfRange,
             "a value that does not fit refuses the write");

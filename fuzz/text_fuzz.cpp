@@ -50,9 +50,9 @@ void CheckNumberText(double value) {
           "number text starts with a blank or a minus sign");
   Require(!text.starts_with(" 0.") && !text.starts_with("-0."), "no 0 before the point");
   // Fifteen significant digits bring the value back to within a few parts in 10^15.
-  const double back = kerbwise::LenientNumber(text);
-  Require(std::fabs(back - value) <= 1e-14 * std::fabs(value),
-          "number text reads back as its value");
+  const kerbwise::LenientReading back = kerbwise::LenientNumber(text);
+  Require(back.whole && std::fabs(back.value - value) <= 1e-14 * std::fabs(value),
+          "number text reads back, whole, as its value");
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void CheckNumberText(double value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const double lenient = kerbwise::LenientNumber(text);
+  const double lenient = kerbwise::LenientNumber(text).value;
   Require(!std::isnan(lenient), "lenient reading never gives NaN");
   CheckNumberText(lenient);
   if (size >= sizeof(double)) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(HasFbValueShape(*formatted), "the export's format is 000.0");
   Require(kerbwise::FbValueText(*formatted) == formatted, "a formatted value formats as itself");
   // Rounding to one digit after the point moves a value by at most 0.05.
-  Require(Near(kerbwise::LenientNumber(*formatted), lenient, 0.05),
+  Require(Near(kerbwise::LenientNumber(*formatted).value, lenient, 0.05),
           "the formatted value is within 0.05 of the text's");
   return 0;
 }

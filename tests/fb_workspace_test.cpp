@@ -143,10 +143,17 @@ TEST_F(FbWorkspaceTest, EditedCellsAreConvertedAndTheRestKeptAsStored) {
     const char* text;
     std::int32_t word;
   } cases[] = {
-      {"12", 12 * 19685},    {"-1", -19685},       {"0.5", 9842},
-      {"1.5", 29528},        {"abc", 0},           {"", 0},
-      {" 1 2 ", 12 * 19685}, {"&H10", 16 * 19685}, {"2,5", 2 * 19685},
-      {"3e1", 30 * 19685},   {"10 ", 10 * 19685},
+      {"12", 12 * 19685},
+      {"-1", -19685},
+      {"0.5", 9842},
+      {"1.5", 29528},
+      {"-0", 0},
+      {"&o17", 15 * 19685},
+      {" 1 2 ", 12 * 19685},
+      {"&H10", 16 * 19685},
+      {"1e2", 100 * 19685},
+      {"3e1", 30 * 19685},
+      {"10 ", 10 * 19685},
   };
   // The cell of Back1 of record 2 (row 2, column 3) is word 2 of the record: file word 6.
   for (const auto& c : cases) {
@@ -204,6 +211,45 @@ TEST_F(FbWorkspaceTest, AValueOutOfRangeRefusesTheWholeWrite) {
     EXPECT_EQ(result.failure().column, c.column);
     EXPECT_EQ(result.failure().cellText, c.text);
     EXPECT_EQ(ReadBytes(path), original) << c.text;
+  }
+}
+
+// A text the lenient reading cannot take whole is never written as the part it could read: the
+// first such cell is named, the others are counted, and the file is left as it was. It is named
+// before a value too large to store that stands ahead of it.
+TEST_F(FbWorkspaceTest, AValueThatIsNotANumberAsAWholeRefusesTheWholeWrite) {
+  const struct {
+    const char* name;
+    std::vector<std::tuple<int, int, const char*>> edits;  // row, column, text
+    int row, column;                                       // the cell named
+    const char* text;
+    int others;
+  } cases[] = {
+      {"DecimalComma", {{2, 3, "1,5"}}, 2, 3, "1,5", 0},
+      {"LettersAfter", {{1, 2, "12abc"}}, 1, 2, "12abc", 0},
+      {"Letters", {{2, 4, "abc"}}, 2, 4, "abc", 0},
+      {"Empty", {{1, 5, ""}}, 1, 5, "", 0},
+      {"Blanks", {{1, 5, "  "}}, 1, 5, "  ", 0},
+      {"HexWithoutDigits", {{2, 2, "&H"}}, 2, 2, "&H", 0},
+      {"ExponentWithoutDigits", {{2, 2, "1e"}}, 2, 2, "1e", 0},
+      {"FirstOfThree", {{2, 5, "x"}, {1, 3, "1,5"}, {2, 2, "7a"}}, 1, 3, "1,5", 2},
+      {"AfterOneTooLarge", {{1, 2, "1e99"}, {2, 3, "2,5"}}, 2, 3, "2,5", 0},
+  };
+  for (const auto& c : cases) {
+    const auto path = WriteObjectFile("t.3do", SampleRecordWords(2));
+    const auto original = ReadBytes(path);
+    ASSERT_TRUE(workspace_.ReadFb(path).ok()) << c.name;
+    workspace_.Table().SetCell(2, 5, "77");  // an edit that would be fine on its own
+    for (const auto& [row, column, text] : c.edits) workspace_.Table().SetCell(row, column, text);
+    const auto result = workspace_.WriteFb(path);
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.failure().kind, FailureKind::ValueNotANumber) << c.name;
+    EXPECT_EQ(result.failure().row, c.row) << c.name;
+    EXPECT_EQ(result.failure().column, c.column) << c.name;
+    EXPECT_EQ(result.failure().cellText, c.text) << c.name;
+    EXPECT_EQ(result.failure().otherCellsNotNumbers, c.others) << c.name;
+    EXPECT_EQ(ReadBytes(path), original) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath(path))) << c.name;
   }
 }
 
@@ -312,6 +358,7 @@ TEST_F(FbWorkspaceTest, TheChecksAloneRefuseWhatTheWriteRefusesAndWriteNothing) 
   } cases[] = {
       {"Fine", {{1, 2, "5"}, {2, 5, "-6.5"}}, -1, std::nullopt},
       {"OutOfRange", {{1, 2, "5"}, {2, 3, "200000"}}, -1, FailureKind::ValueOutOfRange},
+      {"NotANumber", {{1, 2, "5"}, {2, 3, "1,5"}}, -1, FailureKind::ValueNotANumber},
       // Forward1 and Forward2 are words 0 and 1 of a record: a marker and the count of one.
       {"PlantsABlock",
        {{1, 2, "5"}, {2, 2, "0.0008"}, {2, 4, "0.0002"}},

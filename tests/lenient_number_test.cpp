@@ -11,56 +11,66 @@
 namespace kerbwise {
 namespace {
 
-TEST(LenientNumber, TakesTheLongestLeadingNumber) {
+TEST(LenientNumber, TakesTheLongestLeadingNumberAndTellsWhetherItIsTheWholeText) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     std::string text;
     double value;
+    bool whole;  // nothing is left after the number, and there is one
   } cases[] = {
-      {"12", 12},
-      {"-6", -6},
-      {"+7", 7},
-      {"1 2 3", 123},
-      {" \t-1\n5", -15},
-      {"12.5", 12.5},
-      {".5", 0.5},
-      {"5.", 5},
-      {"-.25", -0.25},
-      {"1e3", 1000},
-      {"1e12", 1e12},
-      {"2.5E-10", 2.5e-10},
-      {"1E-2", 0.01},
-      {"2e+2", 200},
-      {"1e", 1},
-      {"1e+", 1},
-      {"3x4", 3},
-      {"1,5", 1},  // a comma ends the number whatever the locale
-      {"1.2.3", 1.2},
-      {"", 0},
-      {"abc", 0},
-      {"-", 0},
-      {".", 0},
-      {"\r5", 0},  // only blanks, tabs and line feeds are passed over
-      {"&H1F", 31},
-      {"&hff", 255},
-      {"&Ha", 10},
-      {"&HA", 10},
-      {"&O17", 15},
-      {"&H19", 25},
-      {"&H90", 144},
-      {"&O7", 7},
-      {"&O70", 56},
-      {"&o8", 0},
-      {"&H", 0},
-      {"& H10", 16},
-      {"&X12", 0},
-      {"1e999", inf},
-      {"-1e999", -inf},
-      {"1e-999", 0},
-      {"0e99999999999999999999", 0},
-      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"12", 12, true},
+      {"-6", -6, true},
+      {"+7", 7, true},
+      {"1 2 3", 123, true},
+      {" \t-1\n5", -15, true},
+      {"12.5", 12.5, true},
+      {".5", 0.5, true},
+      {"5.", 5, true},
+      {"-.25", -0.25, true},
+      {"1e3", 1000, true},
+      {"1e12", 1e12, true},
+      {"2.5E-10", 2.5e-10, true},
+      {"1E-2", 0.01, true},
+      {"2e+2", 200, true},
+      {"1e", 1, false},
+      {"1e+", 1, false},
+      {"3x4", 3, false},
+      {"12abc", 12, false},
+      {"-0", 0, true},
+      {" 1 2 ", 12, true},
+      {"1,5", 1, false},  // a comma ends the number whatever the locale
+      {"1.2.3", 1.2, false},
+      {"", 0, false},
+      {"abc", 0, false},
+      {"-", 0, false},
+      {".", 0, false},
+      {"\r5", 0, false},  // only blanks, tabs and line feeds are passed over
+      {"&H1F", 31, true},
+      {"&hff", 255, true},
+      {"&Ha", 10, true},
+      {"&HA", 10, true},
+      {"&O17", 15, true},
+      {"&H19", 25, true},
+      {"&H90", 144, true},
+      {"&O7", 7, true},
+      {"&O70", 56, true},
+      {"&H1G", 1, false},
+      {"&O78", 7, false},
+      {"&o8", 0, false},
+      {"&H", 0, false},
+      {"& H10", 16, true},
+      {"&X12", 0, false},
+      {"1e999", inf, true},
+      {"-1e999", -inf, true},
+      {"1e-999", 0, true},
+      {"0e99999999999999999999", 0, true},
+      {"123456789012345678901234567890", 1.2345678901234568e29, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(LenientNumber(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) {
+    const LenientReading reading = LenientNumber(c.text);
+    EXPECT_EQ(reading.value, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(reading.whole, c.whole) << '"' << c.text << '"';
+  }
 }
 
 // A text the reading takes whole is a number; one with characters left after its number, or

@@ -8,17 +8,21 @@
 # through Windows' own file dialog, loads a track length and reads the FB values from files in
 # a folder whose name goes beyond ASCII, edits a value in the cell editor (which must draw the
 # text typed), writes it into the track object file and checks that file byte by byte, and
-# closes the window. Pictures of the window as it opened and after the write go beside the zip
-# (windows-start.png, windows-screenshot.png).
+# closes the window. Started with a track object file, kerbwise.exe must read it, and started
+# with a file of neither kind and no console, say why in a box. Pictures of the window as it
+# opened and after the write go beside the zip (windows-start.png, windows-screenshot.png).
 # Given the installer, it then installs it with /S for the user of the Wine prefix, checks the
 # files, the Start-menu entry and the uninstaller's key with its values (the project's page URL
-# among them), tries both programs and uses the installed kerbwise.exe in the same way. With
+# among them) and Kerbwise in "Open with" for .3do and .trk files, leaving another program's
+# choice for .3do files as it was; tries both programs, uses the installed kerbwise.exe in the
+# same way and opens a track object file with the command "Open with" runs. With
 # the installed kerbwise.exe running, an install with /S and one through the installer's window
 # whose question is answered with Cancel must fail and leave the folder byte for byte as it was,
 # and one answered with Retry after the program was closed must install; with a file of the
 # folder held open by another program, an install must fail and leave the folder as it was; an
 # uninstall with /S with kerbwise.exe running must fail and change nothing. Last, it uninstalls
-# with /S and checks that no file, folder or key of it is left, in %TEMP% neither.
+# with /S and checks that no file, folder or key of it is left, in %TEMP% neither, and that the
+# other program's choice for .3do files is still as it was.
 #   bash tools/windows-zip-check.sh ZIP VERSION [INSTALLER URL]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -284,6 +288,50 @@ UseWindow() {
   echo "--- the window closed and the program ended; pictures in $out"
 }
 
+# Starts PROGRAM (a Windows path or a path here) with the track object file, as a file manager
+# does with a file opened with it, and waits until the window has read it: without a track
+# length, its caption is then "Kerbwise speedway.3do". The window is then closed.
+ReadGiven() {
+  local program_file="$1"
+  MakeTracks
+  (cd "$out" && exec "$wine" "$program_file" "Z:${tracks//\//\\}\\speedway.3do" </dev/null \
+    >"$out/program.log" 2>&1) &
+  program=$!
+  window=$(WaitForWindow "Kerbwise speedway.3do" 180)
+  xdotool windowfocus --sync "$window" key alt+F4
+  wait "$program"
+  echo "--- $program_file started with speedway.3do read it"
+}
+
+# kerbwise.exe of FOLDER started with a name of neither kind, with no console and no stream to
+# print to (start.exe gives a program with a window none): a box says why, and once it is closed
+# the program ends with status 2, which start.exe /wait gives back.
+RefusedInABox() {
+  local folder="$1" box status=0
+  (cd "$out" && exec "$wine" start /wait /unix "$folder/kerbwise.exe" notes.txt </dev/null \
+    >/dev/null 2>&1) &
+  program=$!
+  box=$(WaitForWindow "Kerbwise" 180)
+  import -window root "$out/windows-refused.png"
+  xdotool windowfocus --sync "$box" key Return
+  for _ in $(seq 60); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "kerbwise.exe with a name of neither kind did not end when its box was closed"
+    ShowWhatIsThere
+    exit 1
+  fi
+  wait "$program" || status=$?
+  if [ "$status" != 2 ]; then
+    echo "kerbwise.exe with a name of neither kind ended with status $status, not 2"
+    exit 1
+  fi
+  echo "--- kerbwise.exe started with a name of neither kind and no console said why in a box" \
+    "and ended with status 2"
+}
+
 # Fails, with what STEP was, unless the status is the one EXPECTED (0, or "failure").
 ExpectStatus() {
   local step="$1" expected="$2" status="$3"
@@ -330,6 +378,8 @@ CheckCrashReport() {
 CheckPrograms "$unpacked/$name"
 CheckCrashReport "$unpacked/$name"
 UseWindow "$unpacked/$name" ""
+ReadGiven "$unpacked/$name/kerbwise.exe"
+RefusedInABox "$unpacked/$name"
 [ -n "$installer" ] || exit 0
 
 # The installer, for the user of the Wine prefix, and what it leaves behind when uninstalled.
@@ -410,6 +460,24 @@ WaitForSetup() {
   setup_status=$(cat "$out/setup.status")
 }
 
+# Another program's choice for .3do files, which Kerbwise's "Open with" leaves as it is.
+classes='HKCU\Software\Classes'
+"$wine" reg add "$classes\.3do" /ve /d Other.3do /f </dev/null >/dev/null
+"$wine" reg add "$classes\.3do\OpenWithProgids" /v Other.3do /d "" /f </dev/null >/dev/null
+# Whether the key, or its value, is there.
+Registered() { "$wine" reg query "$classes\\$1" ${2:+/v "$2"} </dev/null >/dev/null 2>&1; }
+OtherChoiceStays() {
+  "$wine" reg query "$classes\.3do" /ve </dev/null 2>/dev/null | tr -d '\r' |
+    grep -q 'REG_SZ *Other\.3do$' && Registered '.3do\OpenWithProgids' Other.3do
+}
+# Each key and value of Kerbwise in "Open with", named with the value or "" for a key alone.
+OpenWith() {
+  printf '%s\n' 'Applications\kerbwise.exe\shell\open\command:' 'Kerbwise.3do\shell\open\command:' \
+    'Kerbwise.trk\shell\open\command:' '.3do\OpenWithProgids:Kerbwise.3do' \
+    '.trk\OpenWithProgids:Kerbwise.trk' '.3do\OpenWithList\kerbwise.exe:' \
+    '.trk\OpenWithList\kerbwise.exe:'
+}
+
 today=$(date +%Y%m%d)
 timeout 300 "$wine" "$installer" /S </dev/null
 installed=$(find "$users" -path '*/AppData/Local/Programs/Kerbwise' -type d)
@@ -446,8 +514,26 @@ if [ "$estimated" -lt "$size_kib" ] || [ "$estimated" -gt $((size_kib + 1)) ]; t
 fi
 echo "--- installed by /S for the user, with a Start-menu entry and an uninstaller's key" \
   "whose values are right"
+while IFS=: read -r path value; do
+  if ! Registered "$path" "$value"; then
+    echo "the installer did not register $path${value:+, value $value}"
+    exit 1
+  fi
+done < <(OpenWith)
+if ! OtherChoiceStays; then
+  echo "the installer changed another program's choice for .3do files"
+  exit 1
+fi
+opens=$("$wine" reg query "$classes\Applications\kerbwise.exe\shell\open\command" /ve \
+  </dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+if [ "$opens" != "\"$location\\kerbwise.exe\" \"%1\"" ]; then
+  echo "\"Open with\" runs $opens"
+  exit 1
+fi
+echo "--- Kerbwise is in \"Open with\" for .3do and .trk files; another program's choice stays"
 CheckPrograms "$installed"
 UseWindow "$installed" -installed
+ReadGiven "$location\\kerbwise.exe"
 
 # An installed file that the zip does not hold as it is, so that a new install shows.
 echo "changed" >>"$installed/README.txt"
@@ -532,4 +618,15 @@ if [ -n "$left" ] || "$wine" reg query "$key" </dev/null >/dev/null 2>&1; then
   "$wine" reg query "$key" </dev/null || true
   exit 1
 fi
-echo "--- uninstalled by /S: no file, folder or key of it left, in %TEMP% neither"
+while IFS=: read -r path value; do
+  if Registered "$path" "$value"; then
+    echo "the uninstaller left $path${value:+, value $value}"
+    exit 1
+  fi
+done < <(OpenWith)
+if Registered .trk || ! OtherChoiceStays; then
+  echo "the uninstaller left a .trk key, or changed another program's choice for .3do files"
+  exit 1
+fi
+echo "--- uninstalled by /S: no file, folder or key of it left, in %TEMP% neither; another" \
+  "program's choice for .3do files as it was"

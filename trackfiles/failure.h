@@ -23,6 +23,8 @@ enum class FailureKind {
   ChangedWhileWriting,  // another program changed or replaced the file while it was written
   WriteUnfinished,      // the last write broke off, so what the FB block holds is not known
   ValueOutOfRange,      // a value to write is not finite or does not fit a word
+  ValueNotANumber,      // a value to write is not a number as a whole: text is left after the
+                        // number, or there is none
   FalseFbMarker,        // a value to write would be a marker word starting another, usable block
   FalseFbCount,         // a value to write would be the usable count of a block whose marker is
                         // the count 16 of a block of four records
@@ -49,12 +51,14 @@ struct Failure {
   // NoFbBlock: the word equal to the marker nearest the end, where the file holds one: the
   // count after it and the rule that count breaks.
   std::optional<FbRejectedMarker> nearestRejected;
-  // The table cell at fault, for ValueOutOfRange, CellNotANumber, FalseFbMarker and
-  // FalseFbCount; for FalseFbMarker a word 16 in a record, which a reader that looks for the
+  // The table cell at fault, for ValueOutOfRange, ValueNotANumber, CellNotANumber, FalseFbMarker
+  // and FalseFbCount; for FalseFbMarker a word 16 in a record, which a reader that looks for the
   // first 16 from the end would take for the marker. NoSuchRecord: the record's row alone.
   int row = 0;
   int column = 0;
   std::string cellText;
+  // ValueNotANumber: how many value cells after the one named are not numbers either.
+  int otherCellsNotNumbers = 0;
   // FalseFbMarker and FalseFbCount: the count of the block that the next read would find
   // instead of the one written, or 0 where the next read of ours would find no other.
   std::int32_t otherBlockCount = 0;

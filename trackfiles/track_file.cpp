@@ -10,7 +10,6 @@
 namespace kerbwise {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kTrackMagic{'K', 'A', 'R', 'T'};
 constexpr std::int32_t kTrackVersion = 3000;
 constexpr std::size_t kHeadSize = 12;
 

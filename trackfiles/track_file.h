@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
@@ -8,6 +9,9 @@
 #include "trackfiles/failure.h"
 
 namespace kerbwise {
+
+// The first four bytes of a track file.
+constexpr std::array<std::uint8_t, 4> kTrackMagic{'K', 'A', 'R', 'T'};
 
 // Reads the track length, in whole metres, from the head of a track file: "KART", the
 // version 3000 and the length in file units. Fails with NotTrackFile for any other magic or

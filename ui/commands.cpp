@@ -49,7 +49,26 @@ std::optional<T> Commands::Work(const std::function<Result<T, Failure>(ScanProgr
 }
 
 void Commands::GetTrackLength() {
-  if (!ChooseToOpen("TRK|*.trk|")) return;
+  if (ChooseToOpen("TRK|*.trk|")) LoadChosenTrackLength();
+}
+
+void Commands::ReadFbValues() {
+  if (ChooseToOpen("3DO|*.3do|")) ReadChosenFbValues();
+}
+
+void Commands::OpenAtStart(const std::optional<ChosenFile>& trackFile,
+                           const std::optional<ChosenFile>& objectFile) {
+  if (trackFile) {
+    Choose(trackFile->path, trackFile->title);
+    LoadChosenTrackLength();
+  }
+  if (objectFile) {
+    Choose(objectFile->path, objectFile->title);
+    ReadChosenFbValues();
+  }
+}
+
+void Commands::LoadChosenTrackLength() {
   if (!Work<Done>([this](ScanProgress*) { return workspace_.LoadTrackLength(LastChosenPath_); })) {
     return;
   }
@@ -58,8 +77,7 @@ void Commands::GetTrackLength() {
   window_.SetCaption(ProgramName() + " " + LastChosenTitle_);
 }
 
-void Commands::ReadFbValues() {
-  if (!ChooseToOpen("3DO|*.3do|")) return;
+void Commands::ReadChosenFbValues() {
   const std::optional<FbRead> read = Work<FbRead>(
       [this](ScanProgress* progress) { return workspace_.ReadFb(LastChosenPath_, progress); },
       "Reading the FB values of " + LastChosenTitle_);

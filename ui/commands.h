@@ -8,6 +8,7 @@
 #include "common/result.h"
 #include "filesystem/file_access.h"
 #include "trackfiles/failure.h"
+#include "ui/file_dialog.h"
 #include "workspace/fb_workspace.h"
 
 namespace kerbwise {
@@ -31,6 +32,12 @@ class Commands {
   void WriteFbValues();   // Command3, to the file chosen last, whatever its kind
   void ExportFbValues();  // Command4
 
+  // The files the program was started with, as if chosen in the open dialogs: "Get Track
+  // Length" on the track file, then "Read FB Values" on the track object file, each where it
+  // is given. The read goes ahead with the track length there is, 0 where none has loaded.
+  void OpenAtStart(const std::optional<ChosenFile>& trackFile,
+                   const std::optional<ChosenFile>& objectFile);
+
  private:
   // The work of a command on the file chosen last, under the wait cursor and, where
   // `progressText` names it, with the progress of its scan; the cursor and the progress are
@@ -39,6 +46,9 @@ class Commands {
   template <typename T>
   std::optional<T> Work(const std::function<Result<T, Failure>(ScanProgress*)>& work,
                         const QString& progressText = {});
+  // The work of GetTrackLength and ReadFbValues once their file is chosen.
+  void LoadChosenTrackLength();
+  void ReadChosenFbValues();
   bool ChooseToOpen(const QString& filter);
   void Choose(const std::filesystem::path& path, const QString& title);
   void Report(const Failure& failure);

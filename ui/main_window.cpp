@@ -207,6 +207,13 @@ void MainWindow::RunOnClick(QAbstractButton* button, void (Commands::*command)()
   });
 }
 
+void MainWindow::OpenAtStart(const std::optional<ChosenFile>& trackFile,
+                             const std::optional<ChosenFile>& objectFile) {
+  if (commandRunning_) return;
+  const QScopedValueRollback running(commandRunning_, true);
+  commands_.OpenAtStart(trackFile, objectFile);
+}
+
 void MainWindow::StartUp() {
   controls_.Text1->hide();
   controls_.Label3->hide();

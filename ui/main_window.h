@@ -36,6 +36,11 @@ class MainWindow final : public QWidget, private CommandWindow {
   MainWindow(FbWorkspace& workspace, FileDialog& dialog, MessageDialog& messages,
              ProgressDialog& progress, FileAccess& files = SystemFileAccess());
 
+  // The files the program was started with, read as the commands read files chosen in their
+  // dialogs (see Commands::OpenAtStart).
+  void OpenAtStart(const std::optional<ChosenFile>& trackFile,
+                   const std::optional<ChosenFile>& objectFile);
+
  private:
   // How a control follows the window as it grows beyond its first size.
   enum class Follows { Nothing, RightEdge, BothEdges, BottomEdge };

@@ -1,5 +1,7 @@
 #include "workspace/failure_message.h"
 
+#include "common/decimal_text.h"
+#include "common/trimmed.h"
 #include "filesystem/file_access.h"
 #include "trackfiles/fb_format.h"
 #include "trackfiles/write_journal.h"
@@ -138,12 +140,16 @@ std::string NearestMarker(const Failure& failure) {
   return "";
 }
 
+// A value cell as the user knows it: its column's header and its record ("Back1 of record 5").
+std::string RecordCellName(const Failure& failure) {
+  return std::string(kFbHeaders[static_cast<std::size_t>(failure.column)]) + " of record " +
+         std::to_string(failure.row);
+}
+
 // Why a value would make the next read find another block, and what to do, in the user's
 // terms: the cell as the grid names it, the value as typed, and a value that reads safely.
 std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
-  const std::string cell = std::string(kFbHeaders[static_cast<std::size_t>(failure.column)]) +
-                           " of record " + std::to_string(failure.row);
-  const std::string value = "The value \"" + failure.cellText + "\" in " + cell;
+  const std::string value = "The value \"" + failure.cellText + "\" in " + RecordCellName(failure);
   const std::string nothingWritten =
       "\n\nNothing was written and the file " + file + " was not changed. ";
   if (failure.kind == FailureKind::FalseFbMarker && failure.otherBlockCount == 0) {
@@ -169,6 +175,35 @@ std::string FalseBlockMessage(const Failure& failure, const std::string& file) {
          "value is 16, the number that marks an FB block, and with this value after it the next "
          "read of the file would find the wrong block." +
          nothingWritten + "Change the value, for example to 0 or to 1 or more, then write again.";
+}
+
+// A comma between two digits, as in "1,5": a decimal comma, where a point is meant.
+bool HasDecimalComma(const std::string& text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == ',' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) return true;
+  }
+  return false;
+}
+
+// Why a value cannot be written, as typed, with how many others cannot either, and what to do.
+std::string NotANumberMessage(const Failure& failure, const std::string& file) {
+  const bool empty = Trimmed(failure.cellText).empty();
+  std::string text = empty ? RecordCellName(failure) + " is empty, not a number"
+                           : "The value \"" + failure.cellText + "\" in " +
+                                 RecordCellName(failure) + " is not a number";
+  text += ", so the FB values cannot be written";
+  if (const int others = failure.otherCellsNotNumbers; others > 0) {
+    text += others == 1 ? "; 1 other cell is not a number either"
+                        : "; " + std::to_string(others) + " other cells are not numbers either";
+  }
+  text += ".\n\nNothing was written and the file " + file +
+          " was not changed; your edits are still in the grid. ";
+  if (HasDecimalComma(failure.cellText)) {
+    return text + "Type a point instead of the comma, as in 1.5: the decimal point is always " +
+           "\".\". Then write again.";
+  }
+  if (empty) return text + "Type a number into the cell, such as 0, then write again.";
+  return text + "Correct the value to a number, such as 12 or -3.5, then write again.";
 }
 
 // Why a journal could not be made beside the file at `path`, in the words of a file that could
@@ -254,6 +289,8 @@ std::string FailureMessage(const Failure& failure) {
              " cannot be stored in a track file: it is too large (a track file holds at most "
              "about 109092 metres either way).\n\nNothing was written and the file " +
              file + " was not changed. Correct the value, then write again.";
+    case FailureKind::ValueNotANumber:
+      return NotANumberMessage(failure, file);
     case FailureKind::FalseFbMarker:
     case FailureKind::FalseFbCount:
       return FalseBlockMessage(failure, file);

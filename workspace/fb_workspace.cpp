@@ -109,6 +109,10 @@ Result<FbRead, Failure> FbWorkspace::ReadFb(const std::filesystem::path& path,
 Result<WriteRisks, Failure> FbWorkspace::WriteFb(const std::filesystem::path& path,
                                                  ScanProgress* progress, FbWriteMode mode) {
   if (!stored_) return Failure{.kind = FailureKind::NoFbBlock, .path = path};
+  // Every cell is looked at before any is refused: the first that is not a number is named,
+  // with how many others are not either; failing that, the first that cannot be stored.
+  std::optional<Failure> notANumber;
+  std::optional<Failure> outOfRange;
   std::vector<std::int32_t> words(readWords_.size());
   const int records = static_cast<int>(words.size()) / kWordsPerRecord;
   for (int k = 0; k < records; ++k) {
@@ -121,17 +125,25 @@ Result<WriteRisks, Failure> FbWorkspace::WriteFb(const std::filesystem::path& pa
         words[index] = readWords_[index];
         continue;
       }
-      const auto units = UnitsFromMetres(LenientNumber(text));
-      if (!units) {
-        return Failure{.kind = FailureKind::ValueOutOfRange,
-                       .path = path,
-                       .row = row,
-                       .column = column,
-                       .cellText = text};
+      const auto cell = [&](FailureKind kind) {
+        return Failure{.kind = kind, .path = path, .row = row, .column = column, .cellText = text};
+      };
+      const LenientReading metres = LenientNumber(text);
+      if (!metres.whole) {
+        if (notANumber) {
+          ++notANumber->otherCellsNotNumbers;
+        } else {
+          notANumber = cell(FailureKind::ValueNotANumber);
+        }
+        continue;
       }
-      words[index] = *units;
+      const auto units = UnitsFromMetres(metres.value);
+      if (!units && !outOfRange) outOfRange = cell(FailureKind::ValueOutOfRange);
+      words[index] = units.value_or(0);
     }
   }
+  if (notANumber) return *notANumber;
+  if (outOfRange) return *outOfRange;
   LockedFile* held = HeldFor(path);
   Result<WriteRisks, Failure> written =
       held != nullptr ? WriteFbBlock(files_, *held, path, *stored_, words, progress, mode)

@@ -51,8 +51,10 @@ class FbWorkspace {
 
   // Writes the table's values into the FB block of the file. A value whose cell still holds
   // the text the read put there goes back as the word that was read; any other is read
-  // leniently as metres. Every value is checked before the file is touched: ValueOutOfRange
-  // names the first cell that cannot be stored. The file must still hold the block exactly
+  // leniently as metres. Every value is checked before the file is touched: ValueNotANumber
+  // names the first cell whose text the lenient reading cannot take whole (text left after the
+  // number, or no number at all) and counts the others, and failing that ValueOutOfRange names
+  // the first cell that cannot be stored. The file must still hold the block exactly
   // as last read or written, where the scan of the file finds it (BlockChanged otherwise, or
   // WriteUnfinished when the last write broke off and left the block unknown), and the next
   // read must find it there again: FalseFbMarker or FalseFbCount name the cell whose value

@@ -1,6 +1,7 @@
 ; The installer of Kerbwise for Windows, for one user: no administrator rights, the program
-; and its texts in the user's programs folder, a Start-menu entry, and an uninstaller in the
-; user's list of installed apps. /S installs and uninstalls without a question.
+; and its texts in the user's programs folder, a Start-menu entry, Kerbwise under "Open with"
+; for .3do and .trk files, and an uninstaller in the user's list of installed apps. /S installs
+; and uninstalls without a question.
 ;   makensis -DVERSION=... -DURL=<the project's page> -DSIZE=<KiB installed> -DCOPYRIGHT=...
 ;            -DORIGINAL_NAME=<the installer's file name>
 ;            -DSTAGED=<staged.nsh> -DSWAPPED=<swapped.nsh> -DRESTORED=<restored.nsh>
@@ -19,6 +20,10 @@ SetCompressor /SOLID lzma
 ; Inside the install folder, so that moving a file between them is a rename on one disk.
 !define NEW "$INSTDIR\~kerbwise-new"
 !define OLD "$INSTDIR\~kerbwise-old"
+; The program as Windows' "Open with" knows it, for this user.
+!define CLASSES "Software\Classes"
+!define APP "${CLASSES}\Applications\kerbwise.exe"
+!define OPEN '"$INSTDIR\kerbwise.exe" "%1"'
 
 Name "Kerbwise ${VERSION}"
 OutFile "${OUTFILE}"
@@ -80,6 +85,33 @@ UninstPage instfiles
   ${Loop}
 !macroend
 
+; Kerbwise in the "Open with" lists of files named *EXT: a file type of its own (Kerbwise.EXT)
+; and its name in the extension's lists. The extension's own default, another program's
+; choice, is never set.
+!macro OfferToOpen EXT DESCRIPTION
+  WriteRegStr HKCU "${CLASSES}\Kerbwise${EXT}" "" "${DESCRIPTION}"
+  WriteRegStr HKCU "${CLASSES}\Kerbwise${EXT}\shell\open\command" "" '${OPEN}'
+  WriteRegNone HKCU "${CLASSES}\${EXT}\OpenWithProgids" "Kerbwise${EXT}"
+  WriteRegStr HKCU "${CLASSES}\${EXT}\OpenWithList\kerbwise.exe" "" ""
+  WriteRegStr HKCU "${APP}\SupportedTypes" "${EXT}" ""
+!macroend
+
+; Takes away what OfferToOpen put there; the extension's keys go only once nothing else is in
+; them.
+!macro NoLongerOfferToOpen EXT
+  DeleteRegKey HKCU "${CLASSES}\Kerbwise${EXT}"
+  DeleteRegValue HKCU "${CLASSES}\${EXT}\OpenWithProgids" "Kerbwise${EXT}"
+  DeleteRegKey HKCU "${CLASSES}\${EXT}\OpenWithList\kerbwise.exe"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\${EXT}\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\${EXT}\OpenWithList"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "${CLASSES}\${EXT}"
+!macroend
+
+; Tells Explorer that file types changed, so that its "Open with" menus show it at once.
+!macro TypesChanged
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+!macroend
+
 Var Swapping
 
 ; Puts the install folder back as it was: each old file moved back, each new one removed.
@@ -114,6 +146,11 @@ Section
   RMDir /r "${OLD}"
   RMDir /r "${NEW}"
   CreateShortcut "$SMPROGRAMS\Kerbwise.lnk" "$INSTDIR\kerbwise.exe"
+  WriteRegStr HKCU "${APP}" "FriendlyAppName" "Kerbwise"
+  WriteRegStr HKCU "${APP}\shell\open\command" "" '${OPEN}'
+  !insertmacro OfferToOpen .3do "Track object file"
+  !insertmacro OfferToOpen .trk "Track file"
+  !insertmacro TypesChanged
   ${GetTime} "" "L" $0 $1 $2 $3 $4 $5 $6
   WriteRegStr HKCU "${KEY}" "DisplayName" "Kerbwise"
   WriteRegStr HKCU "${KEY}" "DisplayVersion" "${VERSION}"
@@ -155,6 +192,10 @@ Section "Uninstall"
     Quit
   ${EndIf}
   Delete "$SMPROGRAMS\Kerbwise.lnk"
+  !insertmacro NoLongerOfferToOpen .3do
+  !insertmacro NoLongerOfferToOpen .trk
+  DeleteRegKey HKCU "${APP}"
+  !insertmacro TypesChanged
   DeleteRegKey HKCU "${KEY}"
   ; The running uninstaller cannot delete itself: a command that outlives it deletes it, and its
   ; folder if that is then empty (the install folder, or Windows' copy of it in %TEMP%), within

@@ -1,8 +1,9 @@
 // The four commands with no window at all, against a window that records what they show and
 // ask: every way each one can end (success, a file of the wrong kind, another failure, a
 // dismissed dialog, Cancel in the progress, a read that completed a write cut short, a write
-// that went without its journal or its lock), each as the whole sequence shown, ending with the
-// name the next export proposes, which tells the file chosen last.
+// that went without its journal or its lock), and the files the program is started with, each
+// as the whole sequence shown, ending with the name the next export proposes, which tells the
+// file chosen last.
 #include <QTest>
 
 #include "support/byte_image.h"
@@ -101,6 +102,8 @@ class CommandPathsTest : public QObject {
   void writeThatWentWithoutSaysSoAfterDone();
   void exportFbValues_data();
   void exportFbValues();
+  void openAtStart_data();
+  void openAtStart();
 };
 
 void CommandPathsTest::trackLength_data() {
@@ -362,6 +365,81 @@ void CommandPathsTest::exportFbValues() {
   }
   QCOMPARE(fixture.ShownThenProposed(), shown);
   QCOMPARE(std::filesystem::exists(path), file == File::Good);
+}
+
+namespace {
+
+enum class Given { Nothing, Good, WrongKind, Missing };
+
+}  // namespace
+
+void CommandPathsTest::openAtStart_data() {
+  QTest::addColumn<int>("track");
+  QTest::addColumn<int>("object");
+  QTest::addColumn<QStringList>("shown");
+  const QStringList loaded =
+      Work() + QStringList{"Label1:  1000 Meters", "Command1 enabled", "caption: Kerbwise t.trk"};
+  const QStringList read = Reading("t.3do") + QStringList{"Label2:  3 FB Records",
+                                                          "table shown again",
+                                                          "edit marks cleared",
+                                                          "current cell: 3, 5",
+                                                          "Command3 and Command4 enabled",
+                                                          "hints shown"};
+  // No dialog is shown: the files are taken as if chosen there.
+  QTest::newRow("both") << int(Given::Good) << int(Given::Good)
+                        << loaded + read +
+                               QStringList{"caption: Kerbwise t.trk t.3do", Proposing("t.fb")};
+  QTest::newRow("a track file alone")
+      << int(Given::Good) << int(Given::Nothing) << loaded + QStringList{Proposing("t.fb")};
+  QTest::newRow("a track object file alone")
+      << int(Given::Nothing) << int(Given::Good)
+      << read + QStringList{"caption: Kerbwise t.3do", Proposing("t.fb")};
+  QTest::newRow("a track file of the wrong kind")
+      << int(Given::WrongKind) << int(Given::Good)
+      << Work() + QStringList{"box Invalid File Format (no icon): This is not a .trk file!"} +
+             read + QStringList{"caption: Kerbwise t.3do", Proposing("t.fb")};
+  QTest::newRow("a track object file of the wrong kind")
+      << int(Given::Good) << int(Given::WrongKind)
+      << loaded + Reading("t.3do") +
+             QStringList{"box Invalid File Format (no icon): This is not a Track .3do file!",
+                         Proposing("t.fb")};
+  QTest::newRow("a missing track object file")
+      << int(Given::Good) << int(Given::Missing)
+      << loaded + Reading("t.3do") +
+             QStringList{QString("box Kerbwise (warning): ") + kFailure, Proposing("t.fb")};
+}
+
+void CommandPathsTest::openAtStart() {
+  QFETCH(int, track);
+  QFETCH(int, object);
+  QFETCH(QStringList, shown);
+  Fixture fixture;
+  const auto trackPath = fixture.Dir().Path() / "t.trk";
+  const auto objectPath = fixture.Dir().Path() / "t.3do";
+  if (static_cast<Given>(track) == Given::Good) WriteTrackFile(fixture.Dir(), "t.trk", 1000);
+  if (static_cast<Given>(track) == Given::WrongKind) WriteObjectFile(fixture.Dir(), "t.trk", {});
+  if (static_cast<Given>(object) == Given::Good) {
+    WriteObjectFile(fixture.Dir(), "t.3do", Records(3));
+  }
+  if (static_cast<Given>(object) == Given::WrongKind) {
+    WriteTrackFile(fixture.Dir(), "t.3do", 1000);
+  }
+  const auto given = [](int file, const std::filesystem::path& path) {
+    return static_cast<Given>(file) == Given::Nothing
+               ? std::nullopt
+               : std::optional(ChosenFile{.path = path, .title = Text(path.filename().string())});
+  };
+  fixture.Run().OpenAtStart(given(track, trackPath), given(object, objectPath));
+  if (static_cast<Given>(object) == Given::Missing) {
+    shown.replaceInStrings(kFailure,
+                           Text(FailureMessage(FbWorkspace().ReadFb(objectPath).failure())));
+  }
+  QCOMPARE(fixture.ShownThenProposed(), shown);
+  // Without a track length, every record starts at 0.
+  if (static_cast<Given>(object) == Given::Good) {
+    const bool length = static_cast<Given>(track) == Given::Good;
+    QCOMPARE(fixture.Workspace().Table().Cell(3, kStartColumn), length ? " 666" : " 0");
+  }
 }
 
 }  // namespace kerbwise::testing

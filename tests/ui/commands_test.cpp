@@ -74,6 +74,10 @@ class CommandsTest : public QObject {
   void otherFailuresShowTheirMessageAndChangeNothing();
   void aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords_data();
   void aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords();
+  void aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused_data();
+  void aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused();
+  void filesGivenAtStartAreReadAsIfChosen_data();
+  void filesGivenAtStartAreReadAsIfChosen();
 };
 
 void CommandsTest::trackLength_data() {
@@ -570,6 +574,111 @@ void CommandsTest::aValueThatWouldPlantAnotherBlockIsRefusedInPlainWords() {
   QCOMPARE(driver.Messages().Messages().size(), size_t{1});
   QCOMPARE(driver.Grid1().Rows(), records + 1);
   QCOMPARE(driver.Cell(advised.row, advised.column), readBack);
+}
+
+void CommandsTest::aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused_data() {
+  QTest::addColumn<QString>("typed");
+  // What the refusal says first, or nothing where the value is written.
+  QTest::addColumn<QString>("refusal");
+  QTest::addColumn<QString>("readBack");  // what the next read shows of a value written
+  const QString notANumber =
+      " in Back1 of record 2 is not a number, so the FB values cannot be "
+      "written.";
+  QTest::newRow("a decimal comma") << "1,5"
+                                   << "The value \"1,5\"" + notANumber << "";
+  QTest::newRow("letters after digits") << "12abc"
+                                        << "The value \"12abc\"" + notANumber << "";
+  QTest::newRow("letters") << "abc"
+                           << "The value \"abc\"" + notANumber << "";
+  QTest::newRow("empty") << ""
+                         << "Back1 of record 2 is empty, not a number, so the FB values cannot "
+                            "be written."
+                         << "";
+  QTest::newRow("blanks between digits") << " 1 2 "
+                                         << ""
+                                         << "12";
+  QTest::newRow("hexadecimal") << "&H10"
+                               << ""
+                               << "16";
+  QTest::newRow("an exponent") << "1e2"
+                               << ""
+                               << "100";
+  QTest::newRow("minus zero") << "-0"
+                              << ""
+                              << "0";
+}
+
+void CommandsTest::aValueIsWrittenAsTheLenientReadingTakesItWholeOrRefused() {
+  QFETCH(QString, typed);
+  QFETCH(QString, refusal);
+  QFETCH(QString, readBack);
+  WindowDriver driver;
+  const auto path = driver.LoadAndRead(Records(3));
+  driver.ClickCell(2, 3);
+  driver.Press(Qt::Key_Delete);
+  driver.Type(typed);
+  driver.Press(Qt::Key_Return);
+  const Bytes bytes = ReadBytes(path);
+  const QStringList before = driver.State();
+  driver.Write();
+  if (refusal.isEmpty()) {
+    QVERIFY(driver.Messages().Messages().empty());
+    QVERIFY(driver.Label("Label7").isVisible());
+    driver.ReadFb(path);
+    QCOMPARE(driver.Cell(2, 3), readBack);
+    return;
+  }
+  // "Done!" stays hidden and the edit stays in the grid, marked.
+  QCOMPARE(driver.State(), before);
+  QCOMPARE(ReadBytes(path), bytes);
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  const auto& message = driver.Messages().Messages()[0];
+  QCOMPARE(message.title, QString("Kerbwise"));
+  QCOMPARE(message.icon, MessageIcon::Warning);
+  QVERIFY2(message.text.startsWith(refusal), qPrintable(message.text));
+  const QString unchanged = "Nothing was written and the file \"" +
+                            QString::fromStdString(PathText(path)) + "\" was not changed";
+  QVERIFY2(message.text.contains(unchanged), qPrintable(message.text));
+}
+
+void CommandsTest::filesGivenAtStartAreReadAsIfChosen_data() {
+  QTest::addColumn<bool>("withTrack");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("length");  // Label1
+  QTest::addColumn<QString>("start");   // the Start of the last record
+  QTest::newRow("both") << true << "Kerbwise track1.trk track1.3do"
+                        << " 1000 Meters"
+                        << " 900";
+  // The read button waits for a track length, as at start.
+  QTest::newRow("a track object file alone") << false << "Kerbwise track1.3do"
+                                             << "???? Meters"
+                                             << " 0";
+}
+
+void CommandsTest::filesGivenAtStartAreReadAsIfChosen() {
+  QFETCH(bool, withTrack);
+  QFETCH(QString, caption);
+  QFETCH(QString, length);
+  QFETCH(QString, start);
+  WindowDriver driver;
+  const auto track = driver.WriteTrackFile("track1.trk", 1000);
+  const auto object = driver.WriteObjectFile("track1.3do", Records(10));
+  driver.Window().OpenAtStart(
+      withTrack ? std::optional(ChosenFile{.path = track, .title = "track1.trk"}) : std::nullopt,
+      ChosenFile{.path = object, .title = "track1.3do"});
+  QVERIFY(driver.Dialog().Showings().empty());
+  QVERIFY(driver.Messages().Messages().empty());
+  QCOMPARE(driver.Window().windowTitle(), caption);
+  QCOMPARE(driver.Label("Label1").text(), length);
+  QCOMPARE(driver.Label("Label2").text(), QString(" 10 FB Records"));
+  QCOMPARE(driver.Button("Command1").isEnabled(), withTrack);
+  QCOMPARE(driver.Cell(10, 1), start);
+  QCOMPARE(driver.Cell(10, 2), QString("19"));
+  // The write that follows goes to the track object file, as after a read in the dialog: to the
+  // track file, it would be refused as a file of the wrong kind.
+  driver.Write();
+  QVERIFY(driver.Messages().Messages().empty());
+  QVERIFY(driver.Label("Label7").isVisible());
 }
 
 }  // namespace kerbwise::testing

@@ -10,7 +10,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "common/word.h"
 #include "support/window_driver.h"
 #include "ui/cell_editor.h"
 #include "ui/grid.h"
@@ -100,8 +99,8 @@ class EditorTest : public QObject {
   void enterCommitsAndMovesDown_data();
   void enterCommitsAndMovesDown();
   void enterInTheLastRowStaysThere();
-  void anyTextCanBeCommittedAndIsWrittenAsZero_data();
-  void anyTextCanBeCommittedAndIsWrittenAsZero();
+  void anyTextCanBeCommittedAndStaysThroughARefusedWrite_data();
+  void anyTextCanBeCommittedAndStaysThroughARefusedWrite();
   void clickingAButtonDropsTheEdit_data();
   void clickingAButtonDropsTheEdit();
   void clickingAnotherCellDropsTheEditAndOpensThere();
@@ -188,13 +187,13 @@ void EditorTest::enterInTheLastRowStaysThere() {
   QVERIFY(!driver.Text1().IsOpen());
 }
 
-void EditorTest::anyTextCanBeCommittedAndIsWrittenAsZero_data() {
+void EditorTest::anyTextCanBeCommittedAndStaysThroughARefusedWrite_data() {
   QTest::addColumn<QString>("typed");
   QTest::newRow("empty") << "";
   QTest::newRow("letters") << "abc";
 }
 
-void EditorTest::anyTextCanBeCommittedAndIsWrittenAsZero() {
+void EditorTest::anyTextCanBeCommittedAndStaysThroughARefusedWrite() {
   QFETCH(QString, typed);
   WindowDriver driver;
   const auto objectFile = driver.LoadAndRead({{5, 6, 7, 8}});
@@ -203,17 +202,12 @@ void EditorTest::anyTextCanBeCommittedAndIsWrittenAsZero() {
   driver.Type(typed);
   driver.Press(Qt::Key_Return);
   QCOMPARE(driver.Cell(1, 2), typed);
-  driver.Write();
-  QVERIFY(driver.Messages().Messages().empty());
-  QCOMPARE(driver.Cell(1, 2), typed);  // the write does not change the table
-  // The record starts after the magic, 24 bytes, the marker and the count; in the file its
-  // words are Forward1, Forward2, Back1, Back2.
   const std::vector<std::uint8_t> bytes = ReadBytes(objectFile);
-  QCOMPARE(bytes.size(), size_t{36 + 16 + 8});
-  QCOMPARE(ReadWord(&bytes[36]), 0);
-  QCOMPARE(ReadWord(&bytes[40]), 7 * 19685);
-  QCOMPARE(ReadWord(&bytes[44]), 6 * 19685);
-  QCOMPARE(ReadWord(&bytes[48]), 8 * 19685);
+  // Not a number, so the write refuses it, and the cell keeps what was typed.
+  driver.Write();
+  QCOMPARE(driver.Messages().Messages().size(), size_t{1});
+  QCOMPARE(driver.Cell(1, 2), typed);
+  QCOMPARE(ReadBytes(objectFile), bytes);
 }
 
 void EditorTest::clickingAButtonDropsTheEdit_data() {

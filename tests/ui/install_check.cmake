@@ -1,6 +1,8 @@
 # Installs the build into a fresh folder and checks what a desktop and a software centre look
 # for there: the program, which answers --help and --version without a display, its .desktop
-# file, its metadata, its icons at every size, its manual page and its licence, and that the
+# file, which opens the files it is given and names their types, the shared-mime-info file of
+# those types, its metadata, which names them too, its icons at every size, its manual page and
+# its licence, and that the
 # metadata, the manual page and --version give the project's version in full. The folder is left
 # in place for the validators of tools/test.d/20-install.sh.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... [-DSTRIP=ON] -P install_check.cmake
@@ -35,6 +37,7 @@ set(app_id org.example.kerbwise)
 set(expected
   ${CMAKE_INSTALL_BINDIR}/kerbwise
   ${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop
+  ${CMAKE_INSTALL_DATADIR}/mime/packages/${app_id}.xml
   ${CMAKE_INSTALL_DATADIR}/metainfo/${app_id}.metainfo.xml
   ${CMAKE_INSTALL_MANDIR}/man1/kerbwise.1
   ${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE
@@ -52,7 +55,10 @@ foreach(path IN LISTS expected)
 endforeach()
 
 file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${app_id}.desktop" entry)
-foreach(line "Type=Application" "Exec=kerbwise" "Icon=${app_id}")
+# The types of the files it opens, a track file and a track object file.
+set(mime_types application/x-track application/x-track-object)
+list(JOIN mime_types ";" mime_list)
+foreach(line "Type=Application" "Exec=kerbwise %F" "Icon=${app_id}" "MimeType=${mime_list};")
   string(FIND "${entry}" "\n${line}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${app_id}.desktop lacks ${line}")
@@ -61,6 +67,13 @@ endforeach()
 if(NOT entry MATCHES "\nKeywords=[^\n]+;\n")
   message(FATAL_ERROR "${app_id}.desktop has no Keywords for a menu's search")
 endif()
+
+file(READ "${PREFIX}/${CMAKE_INSTALL_DATADIR}/mime/packages/${app_id}.xml" types)
+foreach(type IN LISTS mime_types)
+  if(NOT types MATCHES "<mime-type type=\"${type}\">")
+    message(FATAL_ERROR "${app_id}.xml in share/mime/packages does not declare ${type}")
+  endif()
+endforeach()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SOURCE_DIR}/LICENSE"
                         "${PREFIX}/${CMAKE_INSTALL_DATADIR}/licenses/kerbwise/LICENSE"
@@ -100,6 +113,11 @@ endif()
 if(NOT component MATCHES "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>")
   message(FATAL_ERROR "${metainfo} does not launch ${app_id}.desktop")
 endif()
+foreach(type IN LISTS mime_types)
+  if(NOT component MATCHES "<mediatype>${type}</mediatype>")
+    message(FATAL_ERROR "${metainfo} does not name the type ${type} among what it provides")
+  endif()
+endforeach()
 if(NOT component MATCHES "<release version=\"([^\"]+)\"")
   message(FATAL_ERROR "${metainfo} has no release")
 endif()

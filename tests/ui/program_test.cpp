@@ -103,13 +103,17 @@ void ProgramTest::answersTheCommandLineWithoutAWindow_data() {
       << QStringList{"-style"} << Answer::Error << "-style";
   QTest::newRow("unknown option beside Qt's")
       << QStringList{"-style", "Fusion", "--open"} << Answer::Error << "open";
-  QTest::newRow("a file beside Qt's option")
-      << QStringList{"-reverse", "track1.3do"} << Answer::Error << "track1.3do";
+  QTest::newRow("a file of neither kind beside Qt's option")
+      << QStringList{"-reverse", "notes.txt"} << Answer::Error << "notes.txt";
   QTest::newRow("a lone -- after Qt's option")
       << QStringList{"-reverse", "--"} << Answer::Error << "--";
-  QTest::newRow("a file") << QStringList{"track1.3do"} << Answer::Error << "track1.3do";
-  QTest::newRow("help and a file")
-      << QStringList{"--help", "track1.3do"} << Answer::Error << "track1.3do";
+  QTest::newRow("a file of neither kind") << QStringList{"notes"} << Answer::Error << "notes";
+  QTest::newRow("two track object files")
+      << QStringList{"a.3do", "b.3do"} << Answer::Error << "a.3do";
+  QTest::newRow("help and a file of neither kind")
+      << QStringList{"--help", "notes"} << Answer::Error << "notes";
+  QTest::newRow("help and the files")
+      << QStringList{"a.3do", "--help", "a.trk"} << Answer::Help << "";
   QTest::newRow("a value for --version")
       << QStringList{"--version=2"} << Answer::Error << "--version";
   QTest::newRow("a lone --") << QStringList{"--"} << Answer::Error << "--";
@@ -134,6 +138,9 @@ void ProgramTest::answersTheCommandLineWithoutAWindow() {
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(out.startsWith("Usage: "), qPrintable(out));
         QVERIFY2(out.contains("--help") && out.contains("--version"), qPrintable(out));
+        // Names the files it takes, and what becomes of a .3do without a track length.
+        QVERIFY2(out.contains("[TRACK.trk] [TRACK.3do]"), qPrintable(out));
+        QVERIFY2(out.simplified().contains("a track length of 0"), qPrintable(out));
         // Says that Qt's own options are taken, and names them.
         for (const char* option : {"-style", "-platform", "-reverse", "-qwindowgeometry"}) {
           QVERIFY2(out.contains(option), qPrintable(out));

@@ -64,6 +64,7 @@ done
 for path in /usr/bin/kerbwise /usr/bin/kerbwise-cli /usr/share/applications/org.example.kerbwise.desktop \
   /usr/share/metainfo/org.example.kerbwise.metainfo.xml /usr/share/man/man1/kerbwise.1.gz \
   /usr/share/man/man1/kerbwise-cli.1.gz /usr/share/bash-completion/completions/kerbwise-cli \
+  /usr/share/mime/packages/org.example.kerbwise.xml \
   /usr/share/doc/kerbwise/copyright \
   /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.example.kerbwise.png; do
   if ! grep -qxF "$path" <<<"$listed" || [ ! -f "$root$path" ]; then
