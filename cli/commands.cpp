@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 #include <iostream>
-#include <iterator>
+#include <variant>
 
 #include "cli/cell_text.h"
 #include "cli/output.h"
@@ -66,10 +66,8 @@ Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
   return Done{};
 }
 
-Result<std::string, Failure> ReadValuesText(const std::filesystem::path& values) {
-  if (IsStandardStream(values)) {
-    return std::string(std::istreambuf_iterator<char>(std::cin), {});
-  }
+Result<std::string, ValuesReadFailure> ReadValuesText(const std::filesystem::path& values) {
+  if (IsStandardStream(values)) return ReadValuesStream(std::cin);
   return ReadValuesFile(SystemFileAccess(), values);
 }
 
@@ -131,17 +129,25 @@ int LengthCommand(const std::filesystem::path& track) {
 }
 
 int ShowCommand(const std::filesystem::path& object,
-                const std::optional<std::filesystem::path>& track, std::string_view format) {
+                const std::optional<std::filesystem::path>& track, std::string_view format,
+                const TableForm& form) {
+  const bool separated = format != "json" && format != "fb";
+  if (!separated && (form.separator || form.decimalComma)) {
+    SayMessage(FormOfSeparatedTablesMessage());
+    return kUsageError;
+  }
   FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track);
   if (!read.ok()) return Refuse(read.failure());
-  if (format == "csv") return Print(SeparatedTableText(workspace.Table(), track.has_value(), ','));
   if (format == "json") return Print(JsonTableText(workspace, object, track.has_value()));
   if (format == "fb") {
     const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
-  return Print(SeparatedTableText(workspace.Table(), track.has_value(), '\t'));
+  const Separator separator =
+      form.separator.value_or(format == "csv" ? Separator::Comma : Separator::Tab);
+  return Print(SeparatedTableText(workspace.Table(), track.has_value(),
+                                  static_cast<char>(separator), form.decimalComma));
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {
@@ -157,14 +163,20 @@ int ExportCommand(const std::filesystem::path& object, const std::filesystem::pa
 }
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
-                 const std::optional<std::filesystem::path>& track, bool dryRun) {
+                 const std::optional<std::filesystem::path>& track, const TableForm& form,
+                 bool dryRun) {
   // The values are taken in before the file is held, which their source may keep waiting.
-  const Result<std::string, Failure> text = ReadValuesText(values);
-  if (!text.ok()) return Refuse(text.failure());
+  const Result<std::string, ValuesReadFailure> text = ReadValuesText(values);
+  if (!text.ok()) {
+    if (const auto* tooLarge = std::get_if<TableFault>(&text.failure())) {
+      return RefuseTable(values, object, *tooLarge);
+    }
+    return Refuse(std::get<Failure>(text.failure()));
+  }
   FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track, ReadFor::Writing);
   if (!read.ok()) return Refuse(read.failure());
-  const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
+  const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value(), form);
   if (!table.ok()) return RefuseTable(values, object, table.failure());
 
   std::vector<Change> changes;
@@ -174,10 +186,11 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const int column = kFirstValueColumn + value;
       std::string given = table.value().rows[k][static_cast<std::size_t>(value)];
-      // An FB text file writes each value "000.0": one that reads back as the export of the
-      // value read is that value unchanged, and keeps the word that was read.
-      if (table.value().fbText && FbValueText(given) == FbValueText(cells.Cell(row, column))) {
-        continue;
+      // An FB text file writes each value "000.0": one whose text is the export's of the value
+      // read is that value unchanged, and keeps the word that was read. Any other is as typed.
+      if (table.value().fbText) {
+        const std::optional<std::string> exported = FbValueText(cells.Cell(row, column));
+        if (exported && IsExportText(given, *exported)) continue;
       }
       SetValue(cells, row, column, std::move(given), changes);
     }
@@ -199,9 +212,8 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
   std::vector<Named> named;
   for (std::size_t i = 0; i < changes.size(); i += 3) {
     const std::string& record = changes[i];
-    const bool whole = !record.empty() && record.size() < 6 &&
-                       record.find_first_not_of("0123456789") == std::string::npos;
-    if (!whole || std::stoi(record) < 1) {
+    const std::optional<int> recordNumber = RecordNumber(record);
+    if (!recordNumber) {
       SayMessage(NotARecordNumberMessage(record));
       return kUsageError;
     }
@@ -217,7 +229,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       SayMessage(NotANumberMessage(changes[i + 2], column, record));
       return kUsageError;
     }
-    named.push_back({std::stoi(record), column, std::string(Trimmed(changes[i + 2]))});
+    named.push_back({*recordNumber, column, std::string(Trimmed(changes[i + 2]))});
   }
 
   FbWorkspace workspace;

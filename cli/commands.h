@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/table_form.h"
+
 namespace kerbwise {
 
 // The exit status of a command: it did its work, a file was refused or an operation failed,
@@ -21,10 +23,12 @@ constexpr std::string_view kStandardStream = "-";
 // error why a file was refused, in the words of the window's boxes, and gives its exit status.
 int LengthCommand(const std::filesystem::path& track);
 int ShowCommand(const std::filesystem::path& object,
-                const std::optional<std::filesystem::path>& track, std::string_view format);
+                const std::optional<std::filesystem::path>& track, std::string_view format,
+                const TableForm& form);
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out);
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
-                 const std::optional<std::filesystem::path>& track, bool dryRun);
+                 const std::optional<std::filesystem::path>& track, const TableForm& form,
+                 bool dryRun);
 // `changes` is RECORD COLUMN VALUE, once or more.
 int SetCommand(const std::filesystem::path& object, const std::vector<std::string>& changes,
                bool dryRun);

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,24 @@ namespace kerbwise {
 namespace {
 
 constexpr const char* kTrackHelp = "the track file (.trk) whose length gives the records' starts";
+
+// --delimiter and --decimal-comma, the form of a table's cells, on `command`.
+void AddTableForm(CLI::App& command, std::optional<std::string>& delimiter, bool& decimalComma,
+                  const std::string& delimiterHelp, const std::string& decimalCommaHelp) {
+  command.add_option("--delimiter", delimiter, delimiterHelp)
+      ->check(CLI::IsMember({",", ";", "tab"}));
+  command.add_flag("--decimal-comma", decimalComma, decimalCommaHelp);
+}
+
+TableForm FormOf(const std::optional<std::string>& delimiter, bool decimalComma) {
+  TableForm form{.decimalComma = decimalComma};
+  if (delimiter) {
+    form.separator = *delimiter == "tab" ? Separator::Tab
+                     : *delimiter == ";" ? Separator::Semicolon
+                                         : Separator::Comma;
+  }
+  return form;
+}
 
 // The path an option names, when it is given.
 std::optional<std::filesystem::path> PathOf(const std::optional<std::string>& argument) {
@@ -40,6 +59,8 @@ int Run(int argc, char** argv) {
   std::optional<std::string> withTrack;
   std::string format = "tsv";
   bool dryRun = false;
+  std::optional<std::string> delimiter;
+  bool decimalComma = false;
   std::vector<std::string> changes;
 
   auto* length = app.add_subcommand("length", "Print the track length of a track file in metres.");
@@ -50,6 +71,10 @@ int Run(int argc, char** argv) {
   show->add_option("--track", withTrack, kTrackHelp);
   show->add_option("--format", format, "tsv (the default), csv, json or fb, the export's text")
       ->check(CLI::IsMember({"tsv", "csv", "json", "fb"}));
+  AddTableForm(*show, delimiter, decimalComma,
+               "the separator of tsv or csv: \",\", \";\" or tab",
+               "a comma for the decimal point of tsv or csv; with --delimiter ';', the form a "
+               "spreadsheet of many a locale opens");
 
   auto* exportCommand = app.add_subcommand(
       "export", "Export the FB values of a track object file as an FB text file.");
@@ -58,10 +83,16 @@ int Run(int argc, char** argv) {
       ->required();
 
   auto* write = app.add_subcommand(
-      "write", "Write the values of a table (TSV, CSV or FB text) into the FB block of a file.");
+      "write",
+      "Write the values of a table (TSV, CSV, FB text or JSON) into the FB block of a file.");
   write->add_option("TRACK.3do", object, "the track object file")->required();
   write->add_option("VALUES", other, "the table, or - for standard input")->required();
   write->add_option("--track", withTrack, kTrackHelp + std::string(", to check a Start column"));
+  AddTableForm(*write, delimiter, decimalComma,
+               "the separator of the table's cells, found from its first line when not given: "
+               "\",\", \";\" or tab",
+               "a cell of digits with one comma and no point is a decimal number (104,5), as it "
+               "is anyway between semicolons");
   write->add_flag("--dry-run", dryRun,
                   "check the changes as the write does, print each and write nothing");
 
@@ -88,10 +119,14 @@ int Run(int argc, char** argv) {
   }
 
   if (length->parsed()) return LengthCommand(PathOfArgument(track));
-  if (show->parsed()) return ShowCommand(PathOfArgument(object), PathOf(withTrack), format);
+  if (show->parsed()) {
+    return ShowCommand(PathOfArgument(object), PathOf(withTrack), format,
+                       FormOf(delimiter, decimalComma));
+  }
   if (exportCommand->parsed()) return ExportCommand(PathOfArgument(object), PathOfArgument(other));
   if (write->parsed()) {
-    return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack), dryRun);
+    return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack),
+                        FormOf(delimiter, decimalComma), dryRun);
   }
   return SetCommand(PathOfArgument(object), changes, dryRun);
 }

@@ -493,13 +493,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     1,
                     FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
-        // Numbers are read strictly: a lenient reading would take "1" of "1e9".
-        RefusalCase{"ExponentInATable",
-                    {"write", "t.3do", "-"},
-                    Replaced(kShownTsv, "-43", "1e9"),
-                    1,
-                    TableMessage("on standard input", "line 4, column 5",
-                                 "the Back2 value \"1e9\" is not a number")},
+        // A number with an exponent is one, here too large for the file.
+        RefusalCase{
+            "ExponentInATable",
+            {"write", "t.3do", "-"},
+            Replaced(kShownTsv, "-43", "1e9"),
+            1,
+            FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "1e9"))},
         RefusalCase{"NoSuchFolderToExportTo",
                     {"export", "t.3do", "none/out.fb"},
                     "",

@@ -47,20 +47,22 @@ TEST_P(ValuesFileFault, GivesTheWholeTextOrTheFailureWithTheSystemsReason) {
   FaultyFileAccess files;
   files.Arm(c.fault);
 
-  const Result<std::string, Failure> read = ReadValuesFile(files, path);
+  const Result<std::string, ValuesReadFailure> read = ReadValuesFile(files, path);
 
   if (c.fault.call > 0) {
     EXPECT_TRUE(files.Hit().has_value()) << "the fault missed its call";
   }
   if (!c.refused) {
-    ASSERT_TRUE(read.ok()) << read.failure().systemError.message();
+    ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value(), text);
     return;
   }
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.failure().kind, *c.refused);
-  EXPECT_EQ(read.failure().path, path);
-  EXPECT_EQ(read.failure().systemError, std::make_error_code(c.fault.error));
+  const auto* failure = std::get_if<Failure>(&read.failure());
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->kind, *c.refused);
+  EXPECT_EQ(failure->path, path);
+  EXPECT_EQ(failure->systemError, std::make_error_code(c.fault.error));
 }
 
 // The calls, counted from 1: the open, then the read of the first chunk, then of the second.
