@@ -15,7 +15,9 @@ std::string_view WithoutSign(std::string_view text) {
   return text;
 }
 
-bool AllDigits(std::string_view text) { return !text.empty() && std::ranges::all_of(text, IsDigit); }
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, IsDigit);
+}
 
 // The text without the zeros that lead its digits, but for the one before the point.
 std::string_view WithoutLeadingZeros(std::string_view text) {
@@ -45,7 +47,8 @@ bool IsExportText(std::string_view text, std::string_view exportText) {
     text.remove_prefix(1);
     exportText.remove_prefix(1);
   }
-  return AllDigits(text.substr(0, 1)) && WithoutLeadingZeros(text) == WithoutLeadingZeros(exportText);
+  return AllDigits(text.substr(0, 1)) &&
+         WithoutLeadingZeros(text) == WithoutLeadingZeros(exportText);
 }
 
 std::optional<int> RecordNumber(std::string_view text) {

@@ -130,9 +130,8 @@ int LengthCommand(const std::filesystem::path& track) {
 
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format,
-                const TableForm& form) {
-  const bool separated = format != "json" && format != "fb";
-  if (!separated && (form.separator || form.decimalComma)) {
+                std::optional<Separator> separator) {
+  if (separator && (format == "json" || format == "fb")) {
     SayMessage(FormOfSeparatedTablesMessage());
     return kUsageError;
   }
@@ -144,10 +143,9 @@ int ShowCommand(const std::filesystem::path& object,
     const auto text = FbExportText(StandardOutputName(), workspace.Table());
     return text.ok() ? Print(text.value()) : Refuse(text.failure());
   }
-  const Separator separator =
-      form.separator.value_or(format == "csv" ? Separator::Comma : Separator::Tab);
-  return Print(SeparatedTableText(workspace.Table(), track.has_value(),
-                                  static_cast<char>(separator), form.decimalComma));
+  const char between =
+      static_cast<char>(separator.value_or(format == "csv" ? Separator::Comma : Separator::Tab));
+  return Print(SeparatedTableText(workspace.Table(), track.has_value(), between));
 }
 
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out) {

@@ -24,7 +24,7 @@ constexpr std::string_view kStandardStream = "-";
 int LengthCommand(const std::filesystem::path& track);
 int ShowCommand(const std::filesystem::path& object,
                 const std::optional<std::filesystem::path>& track, std::string_view format,
-                const TableForm& form);
+                std::optional<Separator> separator);
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out);
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
                  const std::optional<std::filesystem::path>& track, const TableForm& form,

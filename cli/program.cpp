@@ -19,22 +19,17 @@ namespace {
 
 constexpr const char* kTrackHelp = "the track file (.trk) whose length gives the records' starts";
 
-// --delimiter and --decimal-comma, the form of a table's cells, on `command`.
-void AddTableForm(CLI::App& command, std::optional<std::string>& delimiter, bool& decimalComma,
-                  const std::string& delimiterHelp, const std::string& decimalCommaHelp) {
-  command.add_option("--delimiter", delimiter, delimiterHelp)
-      ->check(CLI::IsMember({",", ";", "tab"}));
-  command.add_flag("--decimal-comma", decimalComma, decimalCommaHelp);
+// The separator that --delimiter names, on `command`.
+void AddDelimiter(CLI::App& command, std::optional<std::string>& delimiter,
+                  const std::string& help) {
+  command.add_option("--delimiter", delimiter, help)->check(CLI::IsMember({",", ";", "tab"}));
 }
 
-TableForm FormOf(const std::optional<std::string>& delimiter, bool decimalComma) {
-  TableForm form{.decimalComma = decimalComma};
-  if (delimiter) {
-    form.separator = *delimiter == "tab" ? Separator::Tab
-                     : *delimiter == ";" ? Separator::Semicolon
-                                         : Separator::Comma;
-  }
-  return form;
+std::optional<Separator> SeparatorOf(const std::optional<std::string>& delimiter) {
+  if (!delimiter) return std::nullopt;
+  return *delimiter == "tab" ? Separator::Tab
+         : *delimiter == ";" ? Separator::Semicolon
+                             : Separator::Comma;
 }
 
 // The path an option names, when it is given.
@@ -71,10 +66,9 @@ int Run(int argc, char** argv) {
   show->add_option("--track", withTrack, kTrackHelp);
   show->add_option("--format", format, "tsv (the default), csv, json or fb, the export's text")
       ->check(CLI::IsMember({"tsv", "csv", "json", "fb"}));
-  AddTableForm(*show, delimiter, decimalComma,
-               "the separator of tsv or csv: \",\", \";\" or tab",
-               "a comma for the decimal point of tsv or csv; with --delimiter ';', the form a "
-               "spreadsheet of many a locale opens");
+  AddDelimiter(*show, delimiter,
+               "the separator of tsv or csv: \",\", \";\" (as a spreadsheet that writes decimal "
+               "commas reads a table) or tab");
 
   auto* exportCommand = app.add_subcommand(
       "export", "Export the FB values of a track object file as an FB text file.");
@@ -88,11 +82,12 @@ int Run(int argc, char** argv) {
   write->add_option("TRACK.3do", object, "the track object file")->required();
   write->add_option("VALUES", other, "the table, or - for standard input")->required();
   write->add_option("--track", withTrack, kTrackHelp + std::string(", to check a Start column"));
-  AddTableForm(*write, delimiter, decimalComma,
-               "the separator of the table's cells, found from its first line when not given: "
-               "\",\", \";\" or tab",
-               "a cell of digits with one comma and no point is a decimal number (104,5), as it "
-               "is anyway between semicolons");
+  AddDelimiter(*write, delimiter,
+               "the separator of the table's cells, \",\", \";\" or tab, where not the one "
+               "that splits its first line into the table's columns");
+  write->add_flag("--decimal-comma", decimalComma,
+                  "a cell of digits with one comma and no point is a decimal number (104,5), as "
+                  "it is anyway between semicolons");
   write->add_flag("--dry-run", dryRun,
                   "check the changes as the write does, print each and write nothing");
 
@@ -120,13 +115,13 @@ int Run(int argc, char** argv) {
 
   if (length->parsed()) return LengthCommand(PathOfArgument(track));
   if (show->parsed()) {
-    return ShowCommand(PathOfArgument(object), PathOf(withTrack), format,
-                       FormOf(delimiter, decimalComma));
+    return ShowCommand(PathOfArgument(object), PathOf(withTrack), format, SeparatorOf(delimiter));
   }
   if (exportCommand->parsed()) return ExportCommand(PathOfArgument(object), PathOfArgument(other));
   if (write->parsed()) {
     return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack),
-                        FormOf(delimiter, decimalComma), dryRun);
+                        {.separator = SeparatorOf(delimiter), .decimalComma = decimalComma},
+                        dryRun);
   }
   return SetCommand(PathOfArgument(object), changes, dryRun);
 }

@@ -25,10 +25,10 @@ Result<std::string, ValuesReadFailure> TakeIn(Read read, std::size_t limit) {
     if (!got.ok()) return ValuesReadFailure(got.failure());
     text.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got.value()));
     if (text.size() > limit) {
-      return ValuesReadFailure(TableFault{
-          .kind = TableFaultKind::TooLarge,
-          .line = static_cast<int>(std::ranges::count(text, '\n')) + 1,
-          .limit = limit});
+      return ValuesReadFailure(
+          TableFault{.kind = TableFaultKind::TooLarge,
+                     .line = static_cast<int>(std::ranges::count(text, '\n')) + 1,
+                     .limit = limit});
     }
     if (got.value() < wanted) return text;
   }

@@ -162,9 +162,8 @@ Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbT
     TableLines first = lines;
     const Result<bool, TableFault> any = first.Next(Separator::Blanks, cells);
     if (any.ok() && !any.value()) {
-      return TableFault{.kind = TableFaultKind::Empty,
-                        .line = 1,
-                        .records = read.RowCount() - kFirstRecordRow};
+      return TableFault{
+          .kind = TableFaultKind::Empty, .line = 1, .records = read.RowCount() - kFirstRecordRow};
     }
   }
   Separator separator = Separator::Blanks;

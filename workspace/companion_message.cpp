@@ -80,8 +80,8 @@ std::string TableFaultMessage(const std::optional<std::filesystem::path>& values
   std::string reason = TableFaultReason(fault);
   if (fault.decimalComma) reason += kDecimalCommaAdvice;
   return "The values of the table " + name + " cannot be written" + place + ": " + reason +
-         ".\n\nNothing was written and the file " +
-         Quoted(PathText(object)) + " was not changed. Correct the table, then write again.";
+         ".\n\nNothing was written and the file " + Quoted(PathText(object)) +
+         " was not changed. Correct the table, then write again.";
 }
 
 std::string IncompleteChangesMessage(std::size_t count) {
@@ -103,8 +103,8 @@ std::string NotANumberMessage(std::string_view value, int column, std::string_vi
 }
 
 std::string FormOfSeparatedTablesMessage() {
-  return "--delimiter and --decimal-comma give the form of a table of cells: they go with "
-         "--format tsv or csv, not json or fb.";
+  return "--delimiter parts the cells of a table: it goes with --format tsv or csv, not json or "
+         "fb.";
 }
 
 std::string RunHelpHint() { return "Run 'kerbwise-cli --help' for the commands."; }

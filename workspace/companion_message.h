@@ -30,7 +30,7 @@ std::string NotARecordNumberMessage(std::string_view record);
 std::string UnknownColumnMessage(std::string_view column);
 std::string NotANumberMessage(std::string_view value, int column, std::string_view record);
 
-// The form of a table's cells was given for a format that is no table of cells.
+// A separator of cells was given for a format that has no cells.
 std::string FormOfSeparatedTablesMessage();
 
 // What follows the command line parser's own words for a command line it refused.
