@@ -96,6 +96,20 @@ CheckPaths app/kerbwise.1.in < <(sed 's/\\-/-/g' app/kerbwise.1.in)
 CheckPaths cli/kerbwise-cli.1.in < <(sed 's/\\-/-/g' cli/kerbwise-cli.1.in)
 CheckPaths tools/windows-readme.txt <tools/windows-readme.txt
 
+# The long options of kerbwise-cli, as its --help lists them from cli/program.cpp (--help is
+# the parser's own), are those its manual page and docs/cli.md describe, and no others.
+Options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
+help=$({ grep -o '"--[a-z][a-z-]*"' cli/program.cpp | tr -d '"'; echo --help; } | Options)
+for text in cli/kerbwise-cli.1.in docs/cli.md; do
+  described=$(sed 's/\\-/-/g' "$text" | Options)
+  while IFS= read -r option; do
+    Fault "$text does not describe $option, which kerbwise-cli --help lists"
+  done < <(comm -23 <(echo "$help") <(echo "$described"))
+  while IFS= read -r option; do
+    Fault "$text describes $option, which kerbwise-cli --help does not list"
+  done < <(comm -13 <(echo "$help") <(echo "$described"))
+done
+
 if [ "$found" -ne 0 ]; then
   echo "README.md is the source of the user texts: bring the manual page and README.txt in step with it."
   exit 1
