@@ -10,12 +10,9 @@
 
 namespace kerbwise {
 
-std::string SeparatedTableText(const FbTable& table, bool withStart, char separator,
-                               bool decimalComma) {
+std::string SeparatedTableText(const FbTable& table, bool withStart, char separator) {
   std::string text;
   text.reserve(static_cast<std::size_t>(table.RowCount()) * 40);  // a record's line, about
-  // A number written with a decimal comma, in quotes where the comma is the separator too.
-  std::array<std::string, kFbColumnCount> commaCells;
   for (int row = kHeaderRow; row < table.RowCount(); ++row) {
     // The cells of one line are put in place together: thousands of lines, each a few bytes.
     std::array<std::string_view, kFbColumnCount> cells;
@@ -23,15 +20,7 @@ std::string SeparatedTableText(const FbTable& table, bool withStart, char separa
     std::size_t length = 0;
     for (int column = 0; column < kFbColumnCount; ++column) {
       if (column == kStartColumn && !withStart) continue;
-      std::string_view cell = Trimmed(table.Cell(row, column));
-      if (decimalComma && row != kHeaderRow && cell.find('.') != std::string_view::npos) {
-        std::string& comma = commaCells[count];
-        comma = cell;
-        std::ranges::replace(comma, '.', ',');
-        if (separator == ',') comma = '"' + comma + '"';
-        cell = comma;
-      }
-      cells[count] = cell;
+      cells[count] = Trimmed(table.Cell(row, column));
       length += cells[count++].size() + 1;  // and the separator or the line feed after it
     }
     const std::size_t end = text.size();

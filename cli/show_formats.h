@@ -9,11 +9,8 @@
 namespace kerbwise {
 
 // The FB table after a read as lines of cells parted by `separator`, after a header line: the
-// record number, the start when `withStart`, and the four values, as the grid shows them, or
-// with `decimalComma` a comma for their decimal point, as a spreadsheet of many a locale
-// writes it (a cell that then holds the separator in double quotes).
-std::string SeparatedTableText(const FbTable& table, bool withStart, char separator,
-                               bool decimalComma = false);
+// record number, the start when `withStart`, and the four values, as the grid shows them.
+std::string SeparatedTableText(const FbTable& table, bool withStart, char separator);
 
 // The same as a JSON object: the file, the track length when a track file was read, the block's
 // place and count of words, and the records.
