@@ -2,7 +2,6 @@
 // output through pipes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
