@@ -3,15 +3,14 @@
 #include "common/trimmed.h"
 
 namespace kerbwise {
-namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
-
-TableLines::TableLines(std::string_view text) : text_(text) {
-  if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
 }
+
+TableLines::TableLines(std::string_view text) : text_(WithoutByteOrderMark(text)) {}
 
 bool TableLines::AtLineEnd() const {
   return at_ == text_.size() || text_[at_] == '\r' || text_[at_] == '\n';

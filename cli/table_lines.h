@@ -11,6 +11,9 @@
 
 namespace kerbwise {
 
+// The text without the UTF-8 byte-order mark that some spreadsheets put before it.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // The lines of a table's text, one at a time, each split into its cells. A line ends at CRLF,
 // CR or LF; a UTF-8 byte-order mark before the first line is dropped, and so are the blank lines
 // after the last. The cells are those of RFC 4180: a cell in double quotes may hold the

@@ -5,17 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cli/table_lines.h"
 #include "workspace/fb_table.h"
 
 namespace kerbwise {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view WithoutMark(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return text;
-}
 
 // A JSON number as a cell's text: a whole number as its digits, any other as the shortest text
 // that reads back as the same double.
@@ -31,13 +25,13 @@ std::optional<std::string> NumberText(const nlohmann::json& value) {
 }  // namespace
 
 bool OpensAsJson(std::string_view text) {
-  text = WithoutMark(text);
+  text = WithoutByteOrderMark(text);
   const auto first = text.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && text[first] == '{';
 }
 
 Result<std::vector<JsonRecord>, TableFault> ReadJsonRecords(std::string_view text) {
-  text = WithoutMark(text);
+  text = WithoutByteOrderMark(text);
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);
