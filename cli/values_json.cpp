@@ -42,6 +42,9 @@ Result<std::vector<JsonRecord>, TableFault> ReadJsonRecords(std::string_view tex
     return TableFault{.kind = TableFaultKind::NotJson,
                       .line = static_cast<int>(std::ranges::count(before, '\n')) + 1,
                       .column = static_cast<int>(before.size() - lineStart) + 1};
+  } catch (const nlohmann::json::out_of_range&) {
+    // A number past any double, which the parser does not place.
+    return TableFault{.kind = TableFaultKind::JsonNumberOutOfRange};
   }
   const auto records = json.find("records");
   if (records == json.end() || !records->is_array()) {

@@ -56,6 +56,8 @@ std::string TableFaultReason(const TableFault& fault) {
     case TableFaultKind::NotShownJson:
       return "the JSON is not an object whose \"records\" are the records, as show --format json "
              "writes it";
+    case TableFaultKind::JsonNumberOutOfRange:
+      return "a number of the JSON is out of range, far past any value of an FB block";
     case TableFaultKind::JsonValueMissing:
       return "record " + std::to_string(fault.record) + " has no number for " +
              ColumnName(fault.tableColumn);

@@ -19,7 +19,8 @@ enum class TableFaultKind {
   TooLarge,           // the table passes `limit` bytes, at its `line`
   NotJson,            // the text opens as JSON, and is none from the line and column on
   NotShownJson,       // JSON, but not the object with its records that the table as JSON is
-  JsonValueMissing,   // the record `record` has no number for `tableColumn`
+  JsonNumberOutOfRange,  // JSON with a number past the range of any number the program reads
+  JsonValueMissing,      // the record `record` has no number for `tableColumn`
 };
 
 // Where in the table, by its line and, where it is about one cell, its column, both counted

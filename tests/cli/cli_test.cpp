@@ -852,6 +852,14 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     TableMessage("on standard input", "line 2, column 16",
                                  "the text opens as JSON, but is no JSON from there on")},
+        RefusalCase{"JsonNumberPastAnyDouble",
+                    {"write", "t.3do", "-"},
+                    R"({"records": [{"record": 1, "Forward1": 1e999}]})",
+                    1,
+                    "The values of the table on standard input cannot be written: a number of the "
+                    "JSON is out of range, far past any value of an FB block.\n\nNothing was "
+                    "written and the file \"t.3do\" was not changed. Correct the table, then write "
+                    "again."},
         RefusalCase{"JsonWithoutRecords",
                     {"write", "t.3do", "-"},
                     R"({"file": "t.3do", "wordCount": 12})",
