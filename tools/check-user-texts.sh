@@ -98,7 +98,8 @@ CheckPaths tools/windows-readme.txt <tools/windows-readme.txt
 
 # The long options of kerbwise-cli, as its --help lists them from cli/program.cpp (--help is
 # the parser's own), are those its manual page and docs/cli.md describe, and no others.
-Options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
+# An option stands alone: not the end of a word, as the linker's -Wl,--gc-sections is.
+Options() { grep -oE -- '(^|[^[:alnum:],=-])--[a-z][a-z-]*' | sed 's/^[^-]*//' | sort -u; }
 help=$({ grep -o '"--[a-z][a-z-]*"' cli/program.cpp | tr -d '"'; echo --help; } | Options)
 for text in cli/kerbwise-cli.1.in docs/cli.md; do
   described=$(sed 's/\\-/-/g' "$text" | Options)
