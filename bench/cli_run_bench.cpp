@@ -2,17 +2,23 @@
 // (the largest FB block): `show` and `export` to standard output, read to its end through a
 // pipe, against `cat` of a file holding the same bytes, run in turn; the counter "ratio" is
 // the program's time over cat's. The start alone (--version) and the export into a file, with
-// the flushes of its safe save, are shown beside them.
+// the flushes of its safe save, are shown beside them. Last, the memory that `write` takes to
+// read a table from standard input: the table and blank lines within the bound of its size,
+// past it, and an endless input.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/word.h"
@@ -124,6 +130,65 @@ void AgainstCat(benchmark::State& state, const std::vector<std::string>& argumen
   state.counters["ratio"] = std::chrono::duration<double>(program) / cat;
 }
 
+// Runs the program with the arguments, its standard input from the file `input`, its output and
+// messages into /dev/null; gives its exit status (-1 when it did not exit by itself) and the
+// most memory it held at once, in KiB.
+std::pair<int, long> RunOn(const std::vector<std::string>& arguments, const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  if (spawned != 0 || wait4(child, &status, 0, &usage) != child) return {-1, 0};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A file of the table that `show` printed, then `blank` bytes of empty lines.
+std::string TableAndBlankLines(const std::string& shown, std::size_t blank,
+                               const std::string& name) {
+  const auto path = kFolder / name;
+  std::ifstream table(shown, std::ios::binary);
+  std::ofstream out(path, std::ios::binary);
+  out << table.rdbuf();
+  const std::string lines(std::size_t{1} << 20, '\n');
+  for (std::size_t at = 0; at < blank; at += lines.size()) {
+    out.write(lines.data(), static_cast<std::streamsize>(std::min(lines.size(), blank - at)));
+  }
+  return path.string();
+}
+
+// The memory of a run of `write --dry-run` that reads its table from `input`, which must end
+// with `status`: the most the run held at once, and that over the size of the input it had to
+// take in, the whole input or the bound of 16 MiB, past which it refuses the table.
+void TableMemory(benchmark::State& state, const std::vector<std::string>& arguments,
+                 const std::string& input, int status) {
+  constexpr double kBoundMiB = 16;
+  const double inputMiB =
+      std::filesystem::is_regular_file(input)
+          ? std::min(static_cast<double>(std::filesystem::file_size(input)) / (1 << 20), kBoundMiB)
+          : kBoundMiB;
+  long peak = 0;
+  for (auto _ : state) {
+    const auto [exited, peakKiB] = RunOn(arguments, input);
+    if (exited != status) {
+      state.SkipWithError("the write did not end as it should");
+      return;
+    }
+    peak = std::max(peak, peakKiB);
+  }
+  state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+  state.counters["input_MiB"] = inputMiB;
+  state.counters["peak_over_input"] = static_cast<double>(peak) / 1024 / inputMiB;
+}
+
 // Process start to exit, by the clock: the child's time is not the parent's CPU time.
 void Measure(benchmark::internal::Benchmark* benchmark) {
   benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -149,6 +214,15 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("export_stdout_against_cat", AgainstCat, exportOut, exported));
   Measure(benchmark::RegisterBenchmark("export_file", RunOf,
                                        std::vector<std::string>{program, "export", object, into}));
+  const std::vector<std::string> write{program, "write", object, "-", "--dry-run"};
+  const std::size_t mebibyte = std::size_t{1} << 20;
+  Measure(benchmark::RegisterBenchmark("write_table_and_15MiB_of_blank_lines", TableMemory, write,
+                                       TableAndBlankLines(shown, 15 * mebibyte, "blank15.tsv"), 0));
+  Measure(benchmark::RegisterBenchmark("write_table_and_100MiB_of_blank_lines", TableMemory, write,
+                                       TableAndBlankLines(shown, 100 * mebibyte, "blank100.tsv"),
+                                       1));
+  Measure(benchmark::RegisterBenchmark("write_endless_input", TableMemory, write,
+                                       std::string("/dev/zero"), 1));
   benchmark::Initialize(&argc, argv);
   benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);  // no colours
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <variant>
 
 #include "cli/cell_text.h"
 #include "cli/fb_differences.h"
@@ -114,10 +115,8 @@ Status ReadTrack(FbWorkspace& workspace, const std::filesystem::path& object,
   return Done{};
 }
 
-Result<std::string, Failure> ReadValuesText(const std::filesystem::path& values) {
-  if (IsStandardStream(values)) {
-    return std::string(std::istreambuf_iterator<char>(std::cin), {});
-  }
+Result<std::string, ValuesReadFailure> ReadValuesText(const std::filesystem::path& values) {
+  if (IsStandardStream(values)) return ReadValuesStream(std::cin);
   return ReadValuesFile(SystemFileAccess(), values);
 }
 
@@ -192,7 +191,12 @@ int LengthCommand(const std::vector<std::filesystem::path>& tracks) {
 }
 
 int ShowCommand(const std::vector<std::filesystem::path>& objects,
-                const std::optional<std::filesystem::path>& track, std::string_view format) {
+                const std::optional<std::filesystem::path>& track, std::string_view format,
+                std::optional<Separator> separator) {
+  if (separator && (format == "json" || format == "fb")) {
+    SayMessage(FormOfSeparatedTablesMessage());
+    return kUsageError;
+  }
   std::vector<std::filesystem::path> named = objects;
   if (track) named.push_back(*track);
   int status = kSucceeded;
@@ -227,11 +231,12 @@ int ShowCommand(const std::vector<std::filesystem::path>& objects,
       if (several) text = "==> " + DisplayedPath(object) + " <==\r\n";
       text += fb.value();
     } else {
-      const char separator = format == "csv" ? ',' : '\t';
-      const std::string file = SeparatedCell(DisplayedPath(object), separator);
+      const char between = static_cast<char>(
+          separator.value_or(format == "csv" ? Separator::Comma : Separator::Tab));
+      const std::string file = SeparatedCell(DisplayedPath(object), between);
       text = SeparatedTableText(
           workspace.Table(),
-          {.separator = separator,
+          {.separator = between,
            .withStart = track.has_value(),
            .file = several ? std::optional<std::string_view>(file) : std::nullopt},
           !headerShown);
@@ -310,14 +315,20 @@ int CompareCommand(const std::filesystem::path& first, const std::filesystem::pa
 }
 
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
-                 const std::optional<std::filesystem::path>& track, bool dryRun) {
+                 const std::optional<std::filesystem::path>& track, const TableForm& form,
+                 bool dryRun) {
   // The values are taken in before the file is held, which their source may keep waiting.
-  const Result<std::string, Failure> text = ReadValuesText(values);
-  if (!text.ok()) return Refuse(text.failure());
+  const Result<std::string, ValuesReadFailure> text = ReadValuesText(values);
+  if (!text.ok()) {
+    if (const auto* tooLarge = std::get_if<TableFault>(&text.failure())) {
+      return RefuseTable(values, object, *tooLarge);
+    }
+    return Refuse(std::get<Failure>(text.failure()));
+  }
   FbWorkspace workspace;
   const Status read = ReadTrack(workspace, object, track, ReadFor::Writing);
   if (!read.ok()) return Refuse(read.failure());
-  const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value());
+  const auto table = ReadValuesTable(text.value(), workspace.Table(), track.has_value(), form);
   if (!table.ok()) return RefuseTable(values, object, table.failure());
 
   std::vector<Change> changes;
@@ -327,10 +338,11 @@ int WriteCommand(const std::filesystem::path& object, const std::filesystem::pat
     for (int value = 0; value < kWordsPerRecord; ++value) {
       const int column = kFirstValueColumn + value;
       std::string given = table.value().rows[k][static_cast<std::size_t>(value)];
-      // An FB text file writes each value "000.0": one that reads back as the export of the
-      // value read is that value unchanged, and keeps the word that was read.
-      if (table.value().fbText && FbValueText(given) == FbValueText(cells.Cell(row, column))) {
-        continue;
+      // An FB text file writes each value "000.0": one whose text is the export's of the value
+      // read is that value unchanged, and keeps the word that was read. Any other is as typed.
+      if (table.value().fbText) {
+        const std::optional<std::string> exported = FbValueText(cells.Cell(row, column));
+        if (exported && IsExportText(given, *exported)) continue;
       }
       SetValue(cells, row, column, std::move(given), changes);
     }
@@ -352,9 +364,8 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
   std::vector<Named> named;
   for (std::size_t i = 0; i < changes.size(); i += 3) {
     const std::string& record = changes[i];
-    const bool whole = !record.empty() && record.size() < 6 &&
-                       record.find_first_not_of("0123456789") == std::string::npos;
-    if (!whole || std::stoi(record) < 1) {
+    const std::optional<int> recordNumber = RecordNumber(record);
+    if (!recordNumber) {
       SayMessage(NotARecordNumberMessage(record));
       return kUsageError;
     }
@@ -370,7 +381,7 @@ int SetCommand(const std::filesystem::path& object, const std::vector<std::strin
       SayMessage(NotANumberMessage(changes[i + 2], column, record));
       return kUsageError;
     }
-    named.push_back({std::stoi(record), column, std::string(Trimmed(changes[i + 2]))});
+    named.push_back({*recordNumber, column, std::string(Trimmed(changes[i + 2]))});
   }
 
   FbWorkspace workspace;

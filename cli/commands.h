@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/table_form.h"
+
 namespace kerbwise {
 
 // The exit status of a command: it did its work, a file was refused or an operation failed,
@@ -29,7 +31,8 @@ constexpr int kTrouble = 2;
 // file may be "-", standard input, once.
 int LengthCommand(const std::vector<std::filesystem::path>& tracks);
 int ShowCommand(const std::vector<std::filesystem::path>& objects,
-                const std::optional<std::filesystem::path>& track, std::string_view format);
+                const std::optional<std::filesystem::path>& track, std::string_view format,
+                std::optional<Separator> separator);
 // One file into OUT.fb, or each of several into `folder` as NAME.fb.
 int ExportCommand(const std::filesystem::path& object, const std::filesystem::path& out);
 int ExportToFolderCommand(const std::vector<std::filesystem::path>& objects,
@@ -37,7 +40,8 @@ int ExportToFolderCommand(const std::vector<std::filesystem::path>& objects,
 int CompareCommand(const std::filesystem::path& first, const std::filesystem::path& second,
                    std::string_view format);
 int WriteCommand(const std::filesystem::path& object, const std::filesystem::path& values,
-                 const std::optional<std::filesystem::path>& track, bool dryRun);
+                 const std::optional<std::filesystem::path>& track, const TableForm& form,
+                 bool dryRun);
 // `changes` is RECORD COLUMN VALUE, once or more.
 int SetCommand(const std::filesystem::path& object, const std::vector<std::string>& changes,
                bool dryRun);

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@ namespace kerbwise {
 namespace {
 
 constexpr const char* kTrackHelp = "the track file (.trk) whose length gives the records' starts";
+
+// The separator that --delimiter names, on `command`.
+void AddDelimiter(CLI::App& command, std::optional<std::string>& delimiter,
+                  const std::string& help) {
+  command.add_option("--delimiter", delimiter, help)->check(CLI::IsMember({",", ";", "tab"}));
+}
+
+std::optional<Separator> SeparatorOf(const std::optional<std::string>& delimiter) {
+  if (!delimiter) return std::nullopt;
+  return *delimiter == "tab" ? Separator::Tab
+         : *delimiter == ";" ? Separator::Semicolon
+                             : Separator::Comma;
+}
 
 // The path an option names, when it is given.
 std::optional<std::filesystem::path> PathOf(const std::optional<std::string>& argument) {
@@ -74,6 +88,8 @@ int Run(int argc, char** argv) {
   std::optional<std::string> outputDir;
   std::string format = "tsv";
   bool dryRun = false;
+  std::optional<std::string> delimiter;
+  bool decimalComma = false;
   std::vector<std::string> changes;
   const auto formats = [](const std::vector<std::string>& names) {
     return CLI::IsMember(names, CLI::ignore_case);
@@ -92,6 +108,9 @@ int Run(int argc, char** argv) {
   show->add_option("--format", format,
                    "tsv (the default), csv, json or fb, the export's text; in any case")
       ->transform(formats({"tsv", "csv", "json", "fb"}));
+  AddDelimiter(*show, delimiter,
+               "the separator of tsv or csv: \",\", \";\" (as a spreadsheet that writes decimal "
+               "commas reads a table) or tab");
 
   auto* exportCommand =
       app.add_subcommand("export", "Export the FB values of track object files as FB text files.");
@@ -116,10 +135,17 @@ int Run(int argc, char** argv) {
       ->transform(formats({"tsv", "csv", "json"}));
 
   auto* write = app.add_subcommand(
-      "write", "Write the values of a table (TSV, CSV or FB text) into the FB block of a file.");
+      "write",
+      "Write the values of a table (TSV, CSV, FB text or JSON) into the FB block of a file.");
   write->add_option("TRACK.3do", object, "the track object file")->required();
   write->add_option("VALUES", other, "the table, or - for standard input")->required();
   write->add_option("--track", withTrack, kTrackHelp + std::string(", to check a Start column"));
+  AddDelimiter(*write, delimiter,
+               "the separator of the table's cells, \",\", \";\" or tab, where not the one "
+               "that splits its first line into the table's columns");
+  write->add_flag("--decimal-comma", decimalComma,
+                  "a cell of digits with one comma and no point is a decimal number (104,5), as "
+                  "it is anyway between semicolons");
   write->add_flag("--dry-run", dryRun,
                   "check the changes as the write does, print each and write nothing");
 
@@ -155,7 +181,9 @@ int Run(int argc, char** argv) {
   }
 
   if (length->parsed()) return LengthCommand(PathsOf(files));
-  if (show->parsed()) return ShowCommand(PathsOf(files), PathOf(withTrack), format);
+  if (show->parsed()) {
+    return ShowCommand(PathsOf(files), PathOf(withTrack), format, SeparatorOf(delimiter));
+  }
   if (exportCommand->parsed()) {
     if (outputDir) return ExportToFolderCommand(PathsOf(files), PathOfArgument(*outputDir));
     if (files.size() != 2) {
@@ -172,7 +200,9 @@ int Run(int argc, char** argv) {
     return CompareCommand(PathOfArgument(object), PathOfArgument(other), format);
   }
   if (write->parsed()) {
-    return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack), dryRun);
+    return WriteCommand(PathOfArgument(object), PathOfArgument(other), PathOf(withTrack),
+                        {.separator = SeparatorOf(delimiter), .decimalComma = decimalComma},
+                        dryRun);
   }
   return SetCommand(PathOfArgument(object), changes, dryRun);
 }

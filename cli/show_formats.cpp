@@ -37,7 +37,8 @@ std::string SeparatedTableText(const FbTable& table, const TableLayout& layout, 
 }
 
 std::string SeparatedCell(std::string_view text, char separator) {
-  if (separator != ',' || text.find_first_of(",\"") == std::string_view::npos) {
+  const char special[] = {separator, '"', '\0'};
+  if (separator == '\t' || text.find_first_of(special) == std::string_view::npos) {
     return std::string(text);
   }
   std::string quoted = "\"";

@@ -26,7 +26,7 @@ std::string SeparatedTableText(const FbTable& table, const TableLayout& layout,
                                bool withHeader = true);
 
 // A cell of a separated table as it stands in one: a cell that holds the separator or a double
-// quote is quoted, its quotes doubled, where the separator is a comma.
+// quote is quoted, its quotes doubled, where the separator is a comma or a semicolon.
 std::string SeparatedCell(std::string_view text, char separator);
 
 // The same as a JSON object: the file, the track length when a track file was read, the block's

@@ -1,57 +1,15 @@
 #include "cli/values_table.h"
 
 #include <algorithm>
+#include <span>
 
 #include "cli/cell_text.h"
+#include "cli/table_lines.h"
+#include "cli/values_json.h"
 #include "common/trimmed.h"
 
 namespace kerbwise {
 namespace {
-
-enum class Separator { Tab, Comma, Blanks };
-
-// The lines of the text without their line ends, and without the empty lines at its end that
-// an editor or a spreadsheet may leave.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  while (!lines.empty() && Trimmed(lines.back()).empty()) lines.pop_back();
-  return lines;
-}
-
-std::string_view Unquoted(std::string_view cell) {
-  cell = Trimmed(cell);
-  if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') {
-    cell = cell.substr(1, cell.size() - 2);
-  }
-  return cell;
-}
-
-std::vector<std::string_view> Cells(std::string_view line, Separator separator) {
-  std::vector<std::string_view> cells;
-  if (separator == Separator::Blanks) {
-    for (auto start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
-      const auto end = line.find_first_of(kBlanks, start);
-      cells.push_back(line.substr(start, end - start));
-      start = line.find_first_not_of(kBlanks, end == std::string_view::npos ? line.size() : end);
-    }
-    return cells;
-  }
-  const char mark = separator == Separator::Tab ? '\t' : ',';
-  for (std::size_t start = 0;;) {
-    const auto end = line.find(mark, start);
-    cells.push_back(Unquoted(line.substr(start, end - start)));
-    if (end == std::string_view::npos) return cells;
-    start = end + 1;
-  }
-}
 
 // The table's columns, by the number of cells in a line: the four values, after the record
 // number, or after the record number and the start.
@@ -68,7 +26,7 @@ std::vector<int> ColumnsOf(std::size_t cells) {
   }
 }
 
-bool IsHeader(const std::vector<std::string_view>& cells, const std::vector<int>& columns) {
+bool IsHeader(std::span<const std::string> cells, const std::vector<int>& columns) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (!SameWordInAnyCase(cells[i], kFbHeaders[static_cast<std::size_t>(columns[i])]))
       return false;
@@ -76,82 +34,168 @@ bool IsHeader(const std::vector<std::string_view>& cells, const std::vector<int>
   return true;
 }
 
-}  // namespace
-
-Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbTable& read,
-                                                bool startsKnown) {
-  const std::vector<std::string_view> lines = Lines(text);
-  const int records = read.RowCount() - kFirstRecordRow;
-  if (lines.empty()) {
-    return TableFault{.kind = TableFaultKind::Empty, .line = 1, .records = records};
-  }
-  const Separator separator = lines[0].find('\t') != std::string_view::npos  ? Separator::Tab
-                              : lines[0].find(',') != std::string_view::npos ? Separator::Comma
-                                                                             : Separator::Blanks;
-  const auto firstCells = Cells(lines[0], separator);
-  const std::vector<int> columns = ColumnsOf(firstCells.size());
-  if (columns.empty()) {
-    return TableFault{
-        .kind = TableFaultKind::FirstLineCells, .line = 1, .cells = firstCells.size()};
-  }
-  const bool header = IsHeader(firstCells, columns);
-  const bool hasStart = std::ranges::find(columns, kStartColumn) != columns.end();
-  if (hasStart && !startsKnown) {
-    return TableFault{.kind = TableFaultKind::StartWithoutTrack, .line = 1};
-  }
-
-  ValuesTable table{.fbText = separator == Separator::Blanks};
-  for (std::size_t index = header ? 1 : 0; index < lines.size(); ++index) {
-    const int line = static_cast<int>(index) + 1;
-    const auto cells = Cells(lines[index], separator);
-    if (cells.size() != columns.size()) {
-      return TableFault{.kind = TableFaultKind::LineCells,
-                        .line = line,
-                        .cells = cells.size(),
-                        .firstLineCells = columns.size()};
+// The separator that splits the first line into a shape of the table: a tab, a semicolon or a
+// comma, tried in this order, or else the blanks of FB text. Where none does, the fault counts
+// the cells of the first that splits the line at all.
+Result<Separator, TableFault> FoundSeparator(const TableLines& lines) {
+  std::vector<std::string> cells;
+  std::optional<TableFault> fault;
+  for (const Separator separator :
+       {Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::Blanks}) {
+    TableLines first = lines;
+    const Result<bool, TableFault> next = first.Next(separator, cells);
+    if (!next.ok()) {
+      if (!fault) fault = next.failure();
+      continue;
     }
-    const int record = static_cast<int>(table.rows.size()) + 1;
-    if (record > records) {
+    if (!ColumnsOf(cells.size()).empty()) return separator;
+    if (!fault && (cells.size() > 1 || separator == Separator::Blanks)) {
+      fault = TableFault{.kind = TableFaultKind::FirstLineCells, .line = 1, .cells = cells.size()};
+    }
+  }
+  return *fault;
+}
+
+// Takes the rows into a table, one at a time, checking each against the table as read.
+class RowTaker {
+ public:
+  RowTaker(const FbTable& read, bool decimalComma, bool commaSeparated)
+      : read_(read),
+        records_(read.RowCount() - kFirstRecordRow),
+        decimalComma_(decimalComma),
+        commaSeparated_(commaSeparated) {}
+
+  // The row of `cells` in `columns`, at `line` (0 for JSON, which names no line or column).
+  std::optional<TableFault> Take(std::span<std::string> cells, std::span<const int> columns,
+                                 int line) {
+    if (cells.size() != columns.size()) {
+      // More cells than the first line's, between commas: a decimal comma may have cut one.
       return TableFault{
-          .kind = TableFaultKind::RowTooMany, .line = line, .records = records, .record = record};
+          .kind = TableFaultKind::LineCells,
+          .line = line,
+          .cells = cells.size(),
+          .firstLineCells = columns.size(),
+          .decimalComma = commaSeparated_ && !decimalComma_ && cells.size() > columns.size()};
+    }
+    const int record = static_cast<int>(table_.rows.size()) + 1;
+    if (record > records_) {
+      return TableFault{
+          .kind = TableFaultKind::RowTooMany, .line = line, .records = records_, .record = record};
     }
     const int row = kFirstRecordRow + record - 1;
-    auto& values = table.rows.emplace_back();
+    auto& values = table_.rows.emplace_back();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const int column = columns[i];
-      const int cellColumn = static_cast<int>(i) + 1;
-      if (!IsStrictNumber(cells[i])) {
+      const int cellColumn = line > 0 ? static_cast<int>(i) + 1 : 0;
+      std::string& cell = cells[i];
+      const bool commaNumber = IsDecimalCommaNumber(cell);
+      if (commaNumber && decimalComma_) std::ranges::replace(cell, ',', '.');
+      if (!IsStrictNumber(cell)) {
         return TableFault{.kind = TableFaultKind::NotANumber,
                           .line = line,
                           .column = cellColumn,
                           .tableColumn = column,
-                          .text = std::string(cells[i])};
+                          .text = cell,
+                          .decimalComma = commaNumber};
       }
-      const std::string_view cell = Trimmed(cells[i]);
+      const std::string_view text = Trimmed(cell);
       if (column < kFirstValueColumn) {
-        const std::string_view expected = Trimmed(read.Cell(row, column));
-        if (cell != expected) {
+        const std::string_view expected = Trimmed(read_.Cell(row, column));
+        if (text != expected) {
           return TableFault{.kind = TableFaultKind::NotTheFilesCell,
                             .line = line,
                             .column = cellColumn,
                             .record = record,
                             .tableColumn = column,
-                            .text = std::string(cell),
+                            .text = std::string(text),
                             .expected = std::string(expected)};
         }
         continue;
       }
-      values[static_cast<std::size_t>(column - kFirstValueColumn)] = std::string(cell);
+      values[static_cast<std::size_t>(column - kFirstValueColumn)] = std::string(text);
+    }
+    return std::nullopt;
+  }
+
+  // The table, once every row was taken; RowMissing, naming `line`, when a record has none.
+  Result<ValuesTable, TableFault> Table(bool fbText, int line) {
+    if (static_cast<int>(table_.rows.size()) < records_) {
+      return TableFault{.kind = TableFaultKind::RowMissing,
+                        .line = line,
+                        .records = records_,
+                        .record = static_cast<int>(table_.rows.size()) + 1};
+    }
+    table_.fbText = fbText;
+    return std::move(table_);
+  }
+
+ private:
+  const FbTable& read_;
+  int records_;
+  bool decimalComma_;
+  bool commaSeparated_;
+  ValuesTable table_;
+};
+
+Result<ValuesTable, TableFault> ReadJsonTable(std::string_view text, const FbTable& read) {
+  const auto records = ReadJsonRecords(text);
+  if (!records.ok()) return records.failure();
+  constexpr std::array<int, 5> kColumns{kRecordNumberColumn, 2, 3, 4, 5};
+  RowTaker taker(read, false, false);
+  std::array<std::string, kColumns.size()> cells;
+  for (const JsonRecord& record : records.value()) {
+    cells[0] = record.record;
+    std::ranges::copy(record.values, cells.begin() + 1);
+    if (auto fault = taker.Take(cells, kColumns, 0)) return *fault;
+  }
+  return taker.Table(false, 0);
+}
+
+}  // namespace
+
+Result<ValuesTable, TableFault> ReadValuesTable(std::string_view text, const FbTable& read,
+                                                bool startsKnown, const TableForm& form) {
+  if (OpensAsJson(text)) return ReadJsonTable(text, read);
+  TableLines lines(text);
+  std::vector<std::string> cells;
+  {
+    TableLines first = lines;
+    const Result<bool, TableFault> any = first.Next(Separator::Blanks, cells);
+    if (any.ok() && !any.value()) {
+      return TableFault{
+          .kind = TableFaultKind::Empty, .line = 1, .records = read.RowCount() - kFirstRecordRow};
     }
   }
-  if (static_cast<int>(table.rows.size()) < records) {
-    const int missing = static_cast<int>(table.rows.size()) + 1;
-    return TableFault{.kind = TableFaultKind::RowMissing,
-                      .line = static_cast<int>(lines.size()) + 1,
-                      .records = records,
-                      .record = missing};
+  Separator separator = Separator::Blanks;
+  if (form.separator) {
+    separator = *form.separator;
+  } else {
+    const Result<Separator, TableFault> found = FoundSeparator(lines);
+    if (!found.ok()) return found.failure();
+    separator = found.value();
   }
-  return table;
+
+  const Result<bool, TableFault> first = lines.Next(separator, cells);
+  if (!first.ok()) return first.failure();
+  const std::vector<int> columns = ColumnsOf(cells.size());
+  if (columns.empty()) {
+    return TableFault{.kind = TableFaultKind::FirstLineCells, .line = 1, .cells = cells.size()};
+  }
+  if (std::ranges::find(columns, kStartColumn) != columns.end() && !startsKnown) {
+    return TableFault{.kind = TableFaultKind::StartWithoutTrack, .line = 1};
+  }
+  RowTaker taker(read, form.decimalComma || separator == Separator::Semicolon,
+                 separator == Separator::Comma);
+  if (!IsHeader(cells, columns)) {
+    if (auto fault = taker.Take(cells, columns, 1)) return *fault;
+  }
+  for (;;) {
+    const Result<bool, TableFault> next = lines.Next(separator, cells);
+    if (!next.ok()) return next.failure();
+    if (!next.value()) break;
+    if (auto fault = taker.Take(cells, columns, lines.Line())) return *fault;
+  }
+  return taker.Table(separator == Separator::Blanks, lines.Line());
 }
 
 }  // namespace kerbwise

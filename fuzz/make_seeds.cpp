@@ -143,6 +143,33 @@ void TextSeeds() {
   }
 }
 
+// The first byte chooses the form (see values_table_fuzz.cpp): 0 finds the separator, 1 names a
+// tab, 2 a comma, 3 a semicolon; 4 adds decimal commas, 8 the starts.
+void ValuesTableSeeds() {
+  const std::pair<const char*, std::string> tables[] = {
+      {"tsv", std::string(1, '\0') + "Rec#\tForward1\tBack1\tForward2\tBack2\n1\t8\t7\t6\t5\n"
+                                     "2\t18\t17\t16\t15\n3\t28\t27\t26\t25\n"},
+      {"csv-with-starts", std::string(1, '\x08') + "Rec#,Start,Forward1,Back1,Forward2,Back2\r\n"
+                                                   "1,0,8,7,6,5\r\n2,100,18,17,16,15\r\n"
+                                                   "3,200,28,27,26,25\r\n"},
+      {"semicolons", std::string(1, '\0') +
+                         "\xEF\xBB\xBF\"Rec#\";\"Forward1\";\"Back1\";\"Forward2\";"
+                         "\"Back2\"\n1;8;7,5;6;5\n2;18;17;16;15\n3;28;27;26;-2,25\n"},
+      {"quoted-commas",
+       std::string(1, '\x06') + "1,8,\"7,5\",6,5\r2,18,17,16,15\r3,\"2\"\"8\",27,26,25\r"},
+      {"fb-text", std::string(1, '\0') + "008.0 007.0 006.0 005.0 \r\n018.0 017.0 016.0 015.0 \r\n"
+                                         "028.0 027.0 026.0 025.0 \r\n"},
+      {"json", std::string(1, '\0') + R"({"records": [{"record": 1, "Forward1": 8, "Back1": 7.5,
+ "Forward2": 6, "Back2": 5}, {"record": 2, "Forward1": 18, "Back1": 17, "Forward2": 16,
+ "Back2": 15}, {"record": 3, "Forward1": 28, "Back1": 27, "Forward2": 26, "Back2": 2.5e1}]})"},
+      // A number past any double, which the JSON parser refuses in a way of its own.
+      {"json-number-past-any-double",
+       std::string(1, '\0') + R"({"records": [{"record": 1, "Forward1": 2.5e1777777}]})"}};
+  for (const auto& [name, table] : tables) {
+    Seed("values_table", name, Bytes(table.begin(), table.end()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +182,6 @@ int main(int argc, char** argv) {
   FbBlockSeeds();
   RoundTripSeeds();
   TextSeeds();
+  ValuesTableSeeds();
   return 0;
 }

@@ -97,14 +97,29 @@ CheckPaths app/kerbwise.1.in < <(sed 's/\\-/-/g' app/kerbwise.1.in)
 CheckPaths cli/kerbwise-cli.1.in < <(sed 's/\\-/-/g' cli/kerbwise-cli.1.in)
 CheckPaths tools/windows-readme.txt <tools/windows-readme.txt
 
-# Every command, alias and option that kerbwise-cli's parser knows (its --help lists them) is
-# told of in docs/cli.md and in its manual page.
+# Every command and alias that kerbwise-cli's parser knows (its --help lists them) is told of in
+# docs/cli.md and in its manual page.
 cliManual=$(groff -man -Tascii -rLL=2000n -rHY=0 -P-c -P-b -P-u cli/kerbwise-cli.1.in)
 while read -r word; do
   grep -qF -e "$word" docs/cli.md || Fault "docs/cli.md does not tell of kerbwise-cli's $word"
   grep -qF -e "$word" <<<"$cliManual" || Fault "cli/kerbwise-cli.1.in does not tell of kerbwise-cli's $word"
-done < <(grep -oE '(add_subcommand|alias)\("[a-z]+"|add_(option|flag)\("--[a-z-]+"' cli/program.cpp |
+done < <(grep -oE '(add_subcommand|alias)\("[a-z]+"' cli/program.cpp |
   sed 's/.*("//; s/"$//' | sort -u)
+
+# The long options of kerbwise-cli, as its --help lists them from cli/program.cpp (--help is
+# the parser's own), are those its manual page and docs/cli.md describe, and no others.
+# An option stands alone: not the end of a word, as the linker's -Wl,--gc-sections is.
+Options() { grep -oE -- '(^|[^[:alnum:],=-])--[a-z][a-z-]*' | sed 's/^[^-]*//' | sort -u; }
+help=$({ grep -o '"--[a-z][a-z-]*"' cli/program.cpp | tr -d '"'; echo --help; } | Options)
+for text in cli/kerbwise-cli.1.in docs/cli.md; do
+  described=$(sed 's/\\-/-/g' "$text" | Options)
+  while IFS= read -r option; do
+    Fault "$text does not describe $option, which kerbwise-cli --help lists"
+  done < <(comm -23 <(echo "$help") <(echo "$described"))
+  while IFS= read -r option; do
+    Fault "$text describes $option, which kerbwise-cli --help does not list"
+  done < <(comm -13 <(echo "$help") <(echo "$described"))
+done
 
 if [ "$found" -ne 0 ]; then
   echo "README.md is the source of the user texts: bring the manual page and README.txt in step with it."

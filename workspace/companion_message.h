@@ -56,6 +56,9 @@ std::string ExportWithoutFolderMessage(std::size_t count);
 // object file `out`, which the export would replace: more likely one of several files to export.
 std::string ExportOverTrackFileMessage(const std::filesystem::path& out);
 
+// A separator of cells was given for a format that has no cells.
+std::string FormOfSeparatedTablesMessage();
+
 // What follows the command line parser's own words for a command line it refused.
 std::string RunHelpHint();
 

@@ -9,12 +9,14 @@
 
 #include "cli/platform_texts.h"
 #include "cli/run_program.h"
+#include "cli/values_file.h"
 #include "support/byte_image.h"
 #include "support/interrupted_write.h"
 #include "support/temp_dir.h"
 #include "trackfiles/failure.h"
 #include "trackfiles/file_unit.h"
 #include "trackfiles/write_journal.h"
+#include "workspace/companion_message.h"
 #include "workspace/failure_message.h"
 
 namespace kerbwise {
@@ -241,6 +243,199 @@ TEST_F(CliTest, DryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
 }
 
+// The sheet of the tables that LibreOffice Calc wrote (tests/cli/spreadsheets): the three
+// records as shown, with Back1 of record 2 at 31.5 and Back2 of record 3 at -43.25.
+std::vector<std::int32_t> SheetWords() {
+  std::vector<std::int32_t> words = SampleRecordWords(3);
+  words[6] = *UnitsFromMetres(31.5);
+  words[11] = *UnitsFromMetres(-43.25);
+  return words;
+}
+
+std::string SpreadsheetFile(const std::string& name) {
+  const std::vector<std::uint8_t> bytes =
+      ReadBytes(std::filesystem::path(KERBWISE_SPREADSHEETS) / name);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The sheet as other spreadsheets write it, by hand: Excel's "CSV UTF-8" opens with a
+// byte-order mark and ends its lines with CRLF; a German Excel parts the cells with ";".
+std::string SheetText(std::string_view separator, std::string_view point,
+                      std::string_view lineEnd) {
+  std::string text =
+      "Rec#,Forward1,Back1,Forward2,Back2\n1,10,30,20,-41\n2,11,31.5,21,-42\n"
+      "3,12,32,22,-43.25\n";
+  std::string result;
+  for (const char c : text) {
+    if (c == ',') {
+      result += separator;
+    } else if (c == '.') {
+      result += point;
+    } else if (c == '\n') {
+      result += lineEnd;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct SheetCase {
+  std::string name;
+  std::vector<std::string> options;
+  std::string table;
+};
+
+class SpreadsheetTable : public CliTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(SpreadsheetTable, IsWrittenWithTheValuesMeant) {
+  dir_.Write("sheet.csv", {GetParam().table.begin(), GetParam().table.end()});
+  std::vector<std::string> arguments{"write", "t.3do", "sheet.csv"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  const ProgramRun run = Run(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile(SheetWords()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SpreadsheetTable,
+    ::testing::Values(
+        SheetCase{"LibreOfficeEnglish", {}, SpreadsheetFile("calc-english.csv")},
+        SheetCase{"LibreOfficeGerman", {}, SpreadsheetFile("calc-german.csv")},
+        SheetCase{"LibreOfficeGermanWithCommas",
+                  {"--decimal-comma"},
+                  SpreadsheetFile("calc-german-commas.csv")},
+        SheetCase{"LibreOfficeGermanWithTabs",
+                  {"--decimal-comma"},
+                  SpreadsheetFile("calc-german-tabs.tsv")},
+        SheetCase{"ExcelCsvUtf8", {}, std::string(kByteOrderMark) + SheetText(",", ".", "\r\n")},
+        SheetCase{"ExcelGerman", {}, SheetText(";", ",", "\r\n")},
+        SheetCase{"CarriageReturnsAlone", {}, SheetText("\t", ".", "\r")},
+        SheetCase{"NamedDelimiter", {"--delimiter", ";"}, SheetText(";", ",", "\n")},
+        SheetCase{"QuotedCellsWithBlanksAround",
+                  {},
+                  "\"Rec#\",\"Forward1\",\"Back1\",\"Forward2\",\"Back2\"\n"
+                  "\"1\", \"10\" ,30,20,-41\n2,11,\"31.5\",21,-42\n3,12,32,22,\"-43.25\"\n"},
+        SheetCase{"Json",
+                  {},
+                  R"({"records": [
+  {"record": 1, "Forward1": 10, "Back1": 30, "Forward2": 20, "Back2": -41},
+  {"record": 2, "Forward1": 11, "Back1": 31.5, "Forward2": 21, "Back2": -42},
+  {"record": 3, "Forward1": 12, "Back1": 32, "Forward2": 22, "Back2": -43.25}]}
+)"}),
+    [](const auto& test) { return test.param.name; });
+
+// Each form `show` prints, and each form a spreadsheet of its options saves, comes back
+// through `write` as it was: the file byte for byte, and `show` again letter for letter.
+TEST_F(CliTest, EveryFormOfShowComesBackByteForByte) {
+  const std::vector<std::vector<std::string>> forms{{"--format", "tsv"},
+                                                    {"--format", "csv"},
+                                                    {"--format", "csv", "--delimiter", ";"},
+                                                    {"--format", "tsv", "--delimiter", ","},
+                                                    {"--format", "json"},
+                                                    {"--format", "fb"}};
+  for (const std::vector<std::string>& form : forms) {
+    std::vector<std::string> show{"show", "t.3do", "--track", "t.trk"};
+    show.insert(show.end(), form.begin(), form.end());
+    const ProgramRun shown = Run(show);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const ProgramRun written = Run({"write", "t.3do", "-", "--track", "t.trk"}, shown.out);
+    EXPECT_EQ(written.status, 0) << form[1] << ": " << written.err;
+    EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile()) << form[1];
+    EXPECT_EQ(Run(show).out, shown.out) << form[1];
+  }
+}
+
+// The whole metres that `show` prints have no decimal point, so that ";" between the cells is all
+// a spreadsheet that writes decimal commas needs to open the table as its own.
+TEST_F(CliTest, ShowPartsTheCellsByTheDelimiterNamed) {
+  const ProgramRun shown = Run({"show", "t.3do", "--format", "csv", "--delimiter", ";"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out,
+            "Rec#;Forward1;Back1;Forward2;Back2\n1;10;30;20;-41\n2;11;31;21;-42\n"
+            "3;12;32;22;-43\n");
+  const ProgramRun json = Run({"show", "t.3do", "--format", "json", "--delimiter", ";"});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.out, "");
+  EXPECT_EQ(json.err, ErrorText("kerbwise-cli: " + FormOfSeparatedTablesMessage() + "\n"));
+}
+
+// A value of FB text keeps its stored word only when its text is the export's for it, or the
+// read's own; any other text is a value as typed, which a dry run lists. Forward1 of record 1,
+// stored at 10 metres and parts of one, is exported "010.0".
+struct FbTextCase {
+  std::string name;
+  std::string text;
+  bool kept;
+};
+
+class FbTextValue : public CliTest, public ::testing::WithParamInterface<FbTextCase> {};
+
+TEST_P(FbTextValue, KeepsTheStoredWordOnlyForTheExportsText) {
+  const ProgramRun run =
+      Run({"write", "t.3do", "-", "--dry-run"}, Replaced(kFbText, "010.0", GetParam().text));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().kept ? "" : "1\tForward1\t10\t" + GetParam().text + "\n");
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FbTextValue,
+                         ::testing::Values(FbTextCase{"TheExportsOwn", "010.0", true},
+                                           FbTextCase{"FewerLeadingZeros", "10.0", true},
+                                           FbTextCase{"MoreLeadingZeros", "0010.0", true},
+                                           // 10.04 as the export writes it, but not its text.
+                                           FbTextCase{"AHundredthMore", "010.04", false},
+                                           // The text the read showed, as in any table.
+                                           FbTextCase{"TheReadsOwnText", "10", true},
+                                           FbTextCase{"NoTenths", "11", false},
+                                           FbTextCase{"TwoDigitsOfTenths", "010.00", false},
+                                           FbTextCase{"ASign", "+010.0", false},
+                                           FbTextCase{"AnExponent", "1.00e1", false}),
+                         [](const auto& test) { return test.param.name; });
+
+// A record number is read as the number it is, at any length, or refused as a wrong command line.
+struct RecordCase {
+  std::string name;
+  std::string record;
+  int status;
+  std::string out;
+};
+
+class RecordNumber : public CliTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordNumber, IsReadAsTheNumberItIs) {
+  const RecordCase& c = GetParam();
+  const ProgramRun run = Run({"set", "t.3do", c.record, "Back1", "5", "--dry-run"});
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  if (c.status == 2) {
+    EXPECT_EQ(run.err, ErrorText("kerbwise-cli: The record \"" + c.record +
+                                 "\" is not a record number: records count from 1.\n"));
+  }
+  if (c.status == 1) {
+    EXPECT_EQ(run.err,
+              ErrorText("kerbwise-cli: The file \"t.3do\" holds 3 records, so it has no "
+                        "record 4.\n\nNothing was written and the file was not changed.\n"));
+  }
+  EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, RecordNumber,
+    ::testing::Values(RecordCase{"One", "1", 0, "1\tBack1\t30\t5\n"},
+                      RecordCase{"FiveCharacters", "00002", 0, "2\tBack1\t31\t5\n"},
+                      RecordCase{"SixCharacters", "000002", 0, "2\tBack1\t31\t5\n"},
+                      RecordCase{"TwentyCharacters", "00000000000000000003", 0,
+                                 "3\tBack1\t32\t5\n"},
+                      RecordCase{"BeyondTheFiles", "000004", 1, ""},
+                      RecordCase{"ZeroOfSixCharacters", "000000", 2, ""},
+                      RecordCase{"PastAnyCountOfRecords", "99999999999999999999", 2, ""},
+                      RecordCase{"NotDigits", "1.0", 2, ""}),
+    [](const auto& test) { return test.param.name; });
+
 // Arguments reach the program as they were given, blanks, quotes and backslashes and all (on
 // Windows they go through one command line, quoted by its rules).
 TEST_F(CliTest, ArgumentsReachTheProgramAsGiven) {
@@ -308,7 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, SetValues,
                                            // After "--" a negative value is a value too.
                                            SetCase{{"--", "1", "Forward1", "-3"}, {{0, -3}}},
                                            // The text the read showed keeps the stored word.
-                                           SetCase{{"1", "Forward1", "10"}, {}}));
+                                           SetCase{{"1", "Forward1", "10"}, {}},
+                                           SetCase{{"1", "Forward1", "1.25e1"}, {{0, 12.5}}}));
 
 // A file named in any script is found and named as it is, on Windows too, where the program
 // takes its arguments in UTF-16 rather than in the system's code page.
@@ -493,13 +689,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     1,
                     FailureMessage(Failed(FailureKind::NoFbBlock, "noblock.3do"))},
-        // Numbers are read strictly: a lenient reading would take "1" of "1e9".
+        // A number with an exponent is one, here too large for the file.
         RefusalCase{"ExponentInATable",
                     {"write", "t.3do", "-"},
                     Replaced(kShownTsv, "-43", "1e9"),
                     1,
-                    TableMessage("on standard input", "line 4, column 5",
-                                 "the Back2 value \"1e9\" is not a number")},
+                    FailureMessage(FailedCell(FailureKind::ValueOutOfRange, "t.3do", 3, 5, "1e9"))},
         RefusalCase{"NoSuchFolderToExportTo",
                     {"export", "t.3do", "none/out.fb"},
                     "",
@@ -601,6 +796,115 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{
             "OptionAfterTheEndOfOptions", {"write", "--", "t.3do", "-", "--dry-run"}, "", 2, ""}),
     [](const auto& test) { return test.param.name; });
+
+// The refusals of tables whose form is not the one they were read by, and of JSON that is
+// not the table.
+const std::string kDecimalCommaAdvice =
+    ": for decimal commas, save the sheet with \";\" between the cells, or add --decimal-comma";
+
+INSTANTIATE_TEST_SUITE_P(
+    TableForms, Refusal,
+    ::testing::Values(
+        RefusalCase{"DecimalCommaBetweenTabs",
+                    {"write", "t.3do", "-"},
+                    SpreadsheetFile("calc-german-tabs.tsv"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 3",
+                                 "the Back1 value \"31,5\" is not a number" + kDecimalCommaAdvice)},
+        RefusalCase{"DecimalCommaQuotedBetweenCommas",
+                    {"write", "t.3do", "-"},
+                    SpreadsheetFile("calc-german-commas.csv"),
+                    1,
+                    TableMessage("on standard input", "line 3, column 3",
+                                 "the Back1 value \"31,5\" is not a number" + kDecimalCommaAdvice)},
+        RefusalCase{"DecimalCommaCuttingACell",
+                    {"write", "t.3do", "-"},
+                    SheetText(",", ",", "\n"),
+                    1,
+                    TableMessage("on standard input", "line 3",
+                                 "the line holds 6 cells, but the table's first line holds 5" +
+                                     kDecimalCommaAdvice)},
+        // Between commas, the German sheet's first line is one cell.
+        RefusalCase{"NamedDelimiterIsTheOneTaken",
+                    {"write", "t.3do", "-", "--delimiter", ","},
+                    SpreadsheetFile("calc-german.csv"),
+                    1,
+                    TableMessage("on standard input", "line 1",
+                                 "the line holds 1 cell, but a line of the table holds the four "
+                                 "values Forward1, Back1, Forward2 and Back2, after the record "
+                                 "number or after the record number and the start")},
+        RefusalCase{"LineEndInsideQuotes",
+                    {"write", "t.3do", "-"},
+                    Replaced(SheetText(",", ".", "\n"), "31.5", "\"31.5"),
+                    1,
+                    TableMessage("on standard input", "line 3",
+                                 "a quoted cell is not closed before the line ends, and a cell of "
+                                 "the table holds no line end")},
+        RefusalCase{"DoubledQuotesAreOne",
+                    {"write", "t.3do", "-"},
+                    Replaced(SheetText(",", ".", "\n"), "31.5", "\"3\"\"1\""),
+                    1,
+                    TableMessage("on standard input", "line 3, column 3",
+                                 "the Back1 value \"3\"1\" is not a number")},
+        RefusalCase{"NotJson",
+                    {"write", "t.3do", "-"},
+                    "{\"records\": [\n  {\"record\": 1,]\n}",
+                    1,
+                    TableMessage("on standard input", "line 2, column 16",
+                                 "the text opens as JSON, but is no JSON from there on")},
+        RefusalCase{"JsonNumberPastAnyDouble",
+                    {"write", "t.3do", "-"},
+                    R"({"records": [{"record": 1, "Forward1": 1e999}]})",
+                    1,
+                    "The values of the table on standard input cannot be written: a number of the "
+                    "JSON is out of range, far past any value of an FB block.\n\nNothing was "
+                    "written and the file \"t.3do\" was not changed. Correct the table, then write "
+                    "again."},
+        RefusalCase{"JsonWithoutRecords",
+                    {"write", "t.3do", "-"},
+                    R"({"file": "t.3do", "wordCount": 12})",
+                    1,
+                    "The values of the table on standard input cannot be written: the JSON is "
+                    "not an object whose \"records\" are the records, as show --format json "
+                    "writes it.\n\nNothing was written and the file \"t.3do\" was not changed. "
+                    "Correct the table, then write again."},
+        RefusalCase{"JsonValueNotANumber",
+                    {"write", "t.3do", "-"},
+                    R"({"records": [{"record": 1, "Forward1": 10, "Back1": "30", "Forward2": 20,
+                                     "Back2": -41}]})",
+                    1,
+                    "The values of the table on standard input cannot be written: record 1 has "
+                    "no number for Back1.\n\nNothing was written and the file \"t.3do\" was not "
+                    "changed. Correct the table, then write again."},
+        RefusalCase{"JsonOfAnotherRecord",
+                    {"write", "t.3do", "-"},
+                    R"({"records": [{"record": 2, "Forward1": 10, "Back1": 30, "Forward2": 20,
+                                     "Back2": -41}]})",
+                    1,
+                    "The values of the table on standard input cannot be written: the Rec# \"2\" "
+                    "is not the file's \"1\" for record 1.\n\nNothing was written and the file "
+                    "\"t.3do\" was not changed. Correct the table, then write again."}),
+    [](const auto& test) { return test.param.name; });
+
+// A table past the bound is refused there, one byte after it, naming the line it reached: the
+// line after the table's own line ends and any blank lines up to there.
+TEST_F(CliTest, ATablePastTheBoundIsRefusedWhereItPassesIt) {
+  struct {
+    char filler;
+    std::size_t line;
+  } const cases[]{{' ', 5}, {'\n', kValuesTableLimit + 1 - kShownTsv.size() + 4 + 1}};
+  for (const auto& c : cases) {
+    const ProgramRun run = Run({"write", "t.3do", "-"},
+                               std::string(kShownTsv) + std::string(kValuesTableLimit, c.filler));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, ErrorText("kerbwise-cli: " +
+                                 TableMessage("on standard input", "line " + std::to_string(c.line),
+                                              "the table passes 16 MiB, far more than any table "
+                                              "of values for an FB block") +
+                                 "\n"));
+    EXPECT_EQ(ReadBytes(At("t.3do")), ObjectFile());
+  }
+}
 
 struct HelpCase {
   std::vector<std::string> arguments;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <istream>
 #include <optional>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -47,20 +50,22 @@ TEST_P(ValuesFileFault, GivesTheWholeTextOrTheFailureWithTheSystemsReason) {
   FaultyFileAccess files;
   files.Arm(c.fault);
 
-  const Result<std::string, Failure> read = ReadValuesFile(files, path);
+  const Result<std::string, ValuesReadFailure> read = ReadValuesFile(files, path);
 
   if (c.fault.call > 0) {
     EXPECT_TRUE(files.Hit().has_value()) << "the fault missed its call";
   }
   if (!c.refused) {
-    ASSERT_TRUE(read.ok()) << read.failure().systemError.message();
+    ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value(), text);
     return;
   }
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.failure().kind, *c.refused);
-  EXPECT_EQ(read.failure().path, path);
-  EXPECT_EQ(read.failure().systemError, std::make_error_code(c.fault.error));
+  const auto* failure = std::get_if<Failure>(&read.failure());
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->kind, *c.refused);
+  EXPECT_EQ(failure->path, path);
+  EXPECT_EQ(failure->systemError, std::make_error_code(c.fault.error));
 }
 
 // The calls, counted from 1: the open, then the read of the first chunk, then of the second.
@@ -78,6 +83,60 @@ INSTANTIATE_TEST_SUITE_P(
                                      {.call = 2, .effect = FaultEffect::ShortRead},
                                      std::nullopt}),
     [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace kerbwise
+
+namespace kerbwise {
+namespace {
+
+// A stream that never ends, as `yes 1,2,3,4,5` gives, counting the bytes it gave.
+class EndlessLines : public std::streambuf {
+ public:
+  std::size_t given = 0;
+
+ protected:
+  int_type underflow() override {
+    given += line_.size();
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::string line_ = "1,2,3,4,5\n";
+};
+
+TEST(ValuesStream, AnEndlessInputIsRefusedOnceItPassesTheBound) {
+  EndlessLines lines;
+  std::istream in(&lines);
+  const Result<std::string, ValuesReadFailure> read = ReadValuesStream(in, 1000);
+  ASSERT_FALSE(read.ok());
+  const auto* fault = std::get_if<TableFault>(&read.failure());
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->kind, TableFaultKind::TooLarge);
+  EXPECT_EQ(fault->limit, 1000U);
+  EXPECT_EQ(fault->line, 101);  // 1001 bytes: a hundred lines of ten, and one byte more
+  EXPECT_LE(lines.given, 1010U) << "read on past the bound";
+}
+
+TEST(ValuesStream, AnInputOfTheBoundIsReadWhole) {
+  std::istringstream in(std::string(999, ' ') + "\n");
+  const Result<std::string, ValuesReadFailure> read = ReadValuesStream(in, 1000);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().size(), 1000U);
+}
+
+TEST(ValuesFile, AFileOfOneByteMoreThanTheBoundIsRefused) {
+  const TempDir dir;
+  const auto path = dir.Write("values.tsv", std::vector<std::uint8_t>(1001, '\n'));
+  const Result<std::string, ValuesReadFailure> read =
+      ReadValuesFile(SystemFileAccess(), path, 1000);
+  ASSERT_FALSE(read.ok());
+  const auto* fault = std::get_if<TableFault>(&read.failure());
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->kind, TableFaultKind::TooLarge);
+  EXPECT_EQ(fault->line, 1002);
+}
 
 }  // namespace
 }  // namespace kerbwise

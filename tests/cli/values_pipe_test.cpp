@@ -31,18 +31,21 @@ TEST(ValuesPipe, IsReadToTheEndOfWhatItsWriterSends) {
       out << text.substr(at, 50000) << std::flush;
     }
   });
-  const Result<std::string, Failure> read = ReadValuesFile(SystemFileAccess(), path);
+  const Result<std::string, ValuesReadFailure> read = ReadValuesFile(SystemFileAccess(), path);
   writer.join();
-  ASSERT_TRUE(read.ok()) << read.failure().systemError.message();
+  ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.value(), text);
 }
 
 TEST(ValuesPipe, AFolderIsRefused) {
   const testing::TempDir dir;
-  const Result<std::string, Failure> read = ReadValuesFile(SystemFileAccess(), dir.Path());
+  const Result<std::string, ValuesReadFailure> read =
+      ReadValuesFile(SystemFileAccess(), dir.Path());
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.failure().kind, FailureKind::CannotOpen);
-  EXPECT_EQ(read.failure().systemError, FileAccessError::NotRegularFile);
+  const auto* failure = std::get_if<Failure>(&read.failure());
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->kind, FailureKind::CannotOpen);
+  EXPECT_EQ(failure->systemError, FileAccessError::NotRegularFile);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)"
 
 seconds="${FUZZ_SECONDS:-60}"
-targets=(track_file fb_block fb_round_trip text)
+targets=(track_file fb_block fb_round_trip text values_table)
 bin=build/fuzz/fuzz
 work=build/fuzz/work
 # The readers need no memory beyond bounded buffers, whatever a file claims; no single
