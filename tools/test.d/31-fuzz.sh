@@ -12,8 +12,10 @@ targets=(track_file fb_block fb_round_trip text values_table)
 bin=build/fuzz/fuzz
 work=build/fuzz/work
 # The readers need no memory beyond bounded buffers, whatever a file claims; no single
-# allocation may pass this.
-limits=(-malloc_limit_mb=16 -rss_limit_mb=1024)
+# allocation may pass 16 MiB. The whole process is held to 2 GiB: AddressSanitizer's quarantine
+# and shadow alone took fb_round_trip to 647 MiB within 40 s, and past 1 GiB now and then on a
+# loaded machine.
+limits=(-malloc_limit_mb=16 -rss_limit_mb=2048)
 
 mkdir -p build/fuzz
 for target in "${targets[@]}"; do
