@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "trackfiles/fb_format.h"
 #include "trackfiles/marker_search.h"
@@ -32,6 +33,9 @@ struct ScanTuning {
   // refused: long enough for another write of a block to finish, short enough that a user
   // who left the file open in another program is told at once.
   std::chrono::milliseconds lockWait{2000};
+  // Called with a chunk's offset just before the chunk is searched in place, its pages found
+  // in memory, where it is set: the tests cut the file short there.
+  const std::function<void(std::uint64_t)>* beforeInPlaceSearch = nullptr;
 };
 
 }  // namespace kerbwise
