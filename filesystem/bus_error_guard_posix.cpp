@@ -17,8 +17,8 @@ thread_local const std::uint8_t* volatile guardedLow = nullptr;
 thread_local const std::uint8_t* volatile guardedHigh = nullptr;
 
 std::mutex installing;
-int guards = 0;                    // guarded by `installing`
-struct sigaction previous = {};    // the handler before ours, set while guards > 0
+int guards = 0;                  // guarded by `installing`
+struct sigaction previous = {};  // the handler before ours, set while guards > 0
 
 // A bus error of another cause goes to the handler before ours; where that was the default or
 // none, the default is put back and the signal raised again, to end the program as it would
@@ -40,7 +40,9 @@ void ChainToPrevious(int signal, siginfo_t* info, void* context) {
 void OnBusError(int signal, siginfo_t* info, void* context) {
   sigjmp_buf* const target = jumpTarget;
   const auto* address = static_cast<const std::uint8_t*>(info->si_addr);
-  if (target != nullptr && address >= guardedLow && address < guardedHigh) {
+  // Ours only when a read in Run faulted on its bytes, not when another program sent it.
+  if (target != nullptr && info->si_code == BUS_ADRERR && address >= guardedLow &&
+      address < guardedHigh) {
     siglongjmp(*target, 1);
   }
   ChainToPrevious(signal, info, context);

@@ -78,8 +78,8 @@ std::unique_ptr<FileView> MapFileView(int descriptor, std::uint64_t offset, std:
   if (bytes > SIZE_MAX) return nullptr;
   // Never told to read ahead in order: the scan goes down the file, which such a hint makes
   // many times slower.
-  void* mapping = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED,
-                       descriptor, static_cast<off_t>(start));
+  void* mapping = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, descriptor,
+                       static_cast<off_t>(start));
   if (mapping == MAP_FAILED) return nullptr;
   return std::make_unique<MappedFileView>(mapping, static_cast<std::size_t>(bytes),
                                           static_cast<std::size_t>(offset - start));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -168,7 +168,7 @@ struct ReadFound {
 
 ReadFound SearchRead(const ReadWords& words, Direction direction, CompareWidth width) {
   ReadFound found{.met = direction == Direction::Down ? SearchDown(words, width)
-                                                     : SearchUp(words, width)};
+                                                      : SearchUp(words, width)};
   if (found.met.rejected) found.rejected = RejectedAt(words, *found.met.rejected);
   if (found.met.usable) found.count = words.CountAfter(*found.met.usable);
   return found;
@@ -179,8 +179,7 @@ ReadFound SearchRead(const ReadWords& words, Direction direction, CompareWidth w
 std::span<const std::uint8_t> AreaIn(const ReadWords& words, const ReadFound& read) {
   if (!read.met.usable) return {};
   const std::uint64_t dataPos = words.DataPos(*read.met.usable);
-  const std::uint64_t areaBytes =
-      std::uint64_t{static_cast<std::uint32_t>(read.count)} * kWordSize;
+  const std::uint64_t areaBytes = std::uint64_t{static_cast<std::uint32_t>(read.count)} * kWordSize;
   if (dataPos + areaBytes > words.low + words.bytes.size()) return {};
   return words.bytes.subspan(dataPos - words.low, areaBytes);
 }
@@ -195,7 +194,8 @@ void Record(const ReadWords& words, const ReadFound& read, std::vector<std::int3
   if (read.met.rejected) found.nearestRejected = read.rejected;
   if (!read.met.usable) return;
   if (!read.met.rejected) found.nearestRejected.reset();
-  found.place = FbBlockPlace{.FbDataPos = words.DataPos(*read.met.usable), .FbWordCount = read.count};
+  found.place =
+      FbBlockPlace{.FbDataPos = words.DataPos(*read.met.usable), .FbWordCount = read.count};
   found.words = std::move(area);
 }
 
@@ -250,8 +250,8 @@ bool SearchedInPlace(InPlace& inPlace, std::uint64_t from, std::uint64_t to, std
   if (inPlace.beforeSearch != nullptr) (*inPlace.beforeSearch)(from);
   // The view starts at the file's start and the file's size is a multiple of four, so the
   // candidates lie aligned as words.
-  const ReadWords words = WordsAt(
-      reinterpret_cast<const std::uint32_t*>(inPlace.view->Bytes() + from), from, to, size);
+  const ReadWords words =
+      WordsAt(reinterpret_cast<const std::uint32_t*>(inPlace.view->Bytes() + from), from, to, size);
   ReadFound searched;
   auto search = [&] { searched = SearchRead(words, direction, width); };
   if (!inPlace.view->Touched(search)) {
@@ -343,9 +343,8 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* p
                ? lowest
                : lowest + (left - windowBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
     FbScan window;
-    const IoStatus searched =
-        SearchWindow(file, from, to, size, progress, tuning.width, buffer, inPlace, chunkBytes,
-                     window);
+    const IoStatus searched = SearchWindow(file, from, to, size, progress, tuning.width, buffer,
+                                           inPlace, chunkBytes, window);
     if (!searched.ok()) return searched.failure();
     // The first marker met from the top that starts no block lies above the window's.
     if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;
