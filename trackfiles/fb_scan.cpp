@@ -62,7 +62,7 @@ constexpr std::uint32_t kMarkerAsLoaded =
 // rather than put together from their bytes.
 void LoadWords(std::span<const std::uint8_t> bytes, std::span<std::int32_t> words) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(words.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(words.data(), bytes.data(), bytes.size());
   } else {
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
   }
