@@ -17,9 +17,10 @@ class BusErrorGuard {
   ~BusErrorGuard();
 
   // Calls touch(context), which reads the bytes [low, high), and gives true; or gives false
-  // when one of its reads there raised a bus error, leaving touch where it stood.
-  bool Run(const std::uint8_t* low, const std::uint8_t* high, void (*touch)(void*),
-           void* context) const;
+  // when one of its reads there raised a bus error, leaving touch where it stood. Only while a
+  // guard lives is the bus error taken.
+  static bool Run(const std::uint8_t* low, const std::uint8_t* high, void (*touch)(void*),
+                  void* context);
 };
 
 }  // namespace kerbwise

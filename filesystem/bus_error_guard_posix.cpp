@@ -72,7 +72,7 @@ BusErrorGuard::~BusErrorGuard() {
 }
 
 bool BusErrorGuard::Run(const std::uint8_t* low, const std::uint8_t* high, void (*touch)(void*),
-                        void* context) const {
+                        void* context) {
   sigjmp_buf target;
   // Saves the signal mask, so that the jump out of the handler lets bus errors through again.
   if (sigsetjmp(target, 1) != 0) {
