@@ -543,10 +543,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-// A program's first scan, each in a fresh process, against a plain read of the same bytes, the
-// block's marker to the end, in a fresh process too: the bench runs itself with
-// --first-scan=PATH or --first-read=PATH, and the child times that one call, after its own
-// start, and prints the nanoseconds. Each file of 8 MiB holds its block at one place.
+// A program's first scan, each in a fresh process, against a plain read of the same bytes in a
+// fresh process too: the bench runs itself with --first-scan=PATH or --first-read=PATH, and
+// the child times that one call, after its own start, and prints the nanoseconds. Each file of
+// 8 MiB holds its block at one place. The plain read is one pread of the block's marker to the
+// end, or of the scan's first read where that is more (a block 16 KiB from the end is found in
+// the last 36 KiB, which the scan reads whatever lies there), into a buffer that it does not
+// fill first. The bench binds its library calls at its start (-z now), so that neither child
+// times the dynamic linker's first look-up of each call it makes.
 constexpr std::size_t kFirstScanSize = 8 * kMiB;
 constexpr std::size_t kFirstScanPlaces[] = {16 * kKiB, 64 * kKiB, 256 * kKiB, 512 * kKiB,
                                             kMiB,      2 * kMiB,  4 * kMiB};
@@ -575,10 +579,12 @@ int FirstCall(const std::string& mode, const std::filesystem::path& path) {
   if (mode == "--first-scan") {
     ok = ReadsBlockAt(path, kFirstScanSize - distance + 8);
   } else {
+    const std::size_t read =
+        std::max<std::size_t>(distance, kerbwise::ScanTuning::kDefaultFirstReadWords * 4);
     const int descriptor = open(path.c_str(), O_RDONLY);
-    const auto bytes = std::make_unique<char[]>(distance);
-    ok = pread(descriptor, bytes.get(), distance, static_cast<off_t>(kFirstScanSize - distance)) ==
-         static_cast<ssize_t>(distance);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(read);
+    ok = pread(descriptor, bytes.get(), read, static_cast<off_t>(kFirstScanSize - read)) ==
+         static_cast<ssize_t>(read);
     close(descriptor);
     benchmark::DoNotOptimize(bytes.get());
   }
