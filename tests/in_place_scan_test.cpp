@@ -152,6 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Beyond the distance from the end that the tuning names, chunks in memory are read, not
+// searched in place, and the block found is the one that reads alone find.
+TEST(InPlaceScan, SearchesInPlaceOnlyWithinItsReachOfTheEnd) {
+  const testing::TempDir folder;
+  const auto path = folder.Path() / "far.3do";
+  constexpr std::uint64_t kSize = 3 * kMiB;
+  constexpr std::uint64_t kReach = kMiB;
+  PlantBlock(path, kSize, 64);
+  const ScanTuning tuning{.chunkWords = 1024, .inPlaceBytes = kReach};
+  testing::FaultyFileAccess readsAlone;
+  readsAlone.Arm({});
+  const auto reads = ReadFbBlock(readsAlone, path, nullptr, tuning);
+  ASSERT_TRUE(reads.ok());
+  ReadCounted(SystemFileAccess(), path, tuning);  // so that its pages are in memory
+  std::uint64_t farthest = 0;
+  int searched = 0;
+  const std::function<void(std::uint64_t)> note = [&](std::uint64_t chunk) {
+    farthest = std::max(farthest, kSize - chunk);
+    ++searched;
+  };
+  ScanTuning noted = tuning;
+  noted.beforeInPlaceSearch = &note;
+  const auto viewed = ReadFbBlock(SystemFileAccess(), path, nullptr, noted);
+  ASSERT_TRUE(viewed.ok());
+  EXPECT_EQ(viewed.value().place, reads.value().place);
+  EXPECT_EQ(viewed.value().words, reads.value().words);
+  EXPECT_GT(searched, 0);
+  EXPECT_LE(farthest, kReach);
+}
+
 // A named pipe offers no view, and is refused as it is without one.
 TEST(InPlaceScan, APipeOffersNoView) {
   const testing::TempDir folder;

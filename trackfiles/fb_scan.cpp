@@ -230,10 +230,15 @@ IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::
 }
 
 // The file's bytes in place, where the system holds them in memory, and the call that the
-// tests cut the file short at.
+// tests cut the file short at. Whether the pages are in memory is asked once for the window
+// being searched, and again for each of its chunks only where some of it was not and it holds
+// more than one: a file of 256 MiB in memory is asked 23 times rather than 512.
 struct InPlace {
   std::unique_ptr<FileView> view;
   const std::function<void(std::uint64_t)>* beforeSearch;
+  std::uint64_t reach;  // how far from the end a chunk may start, to be searched in place
+  bool windowInMemory = false;
+  bool askEachChunk = false;
 };
 
 // Searches the candidates at [from, to) as SearchRange does, but in the view, where its pages
@@ -246,7 +251,11 @@ bool SearchedInPlace(InPlace& inPlace, std::uint64_t from, std::uint64_t to, std
   const std::uint64_t runsEnd =
       from + (candidates + kMarkerRunWords - 1) / kMarkerRunWords * kMarkerRunWords * kWordSize;
   const std::uint64_t end = std::min(to + kWordSize, size);
-  if (!inPlace.view || runsEnd > size || !inPlace.view->InMemory(from, end - from)) return false;
+  if (!inPlace.view || runsEnd > size || size - from > inPlace.reach) return false;
+  if (!inPlace.windowInMemory &&
+      (!inPlace.askEachChunk || !inPlace.view->InMemory(from, end - from))) {
+    return false;
+  }
   if (inPlace.beforeSearch != nullptr) (*inPlace.beforeSearch)(from);
   // The view starts at the file's start and the file's size is a multiple of four, so the
   // candidates lie aligned as words.
@@ -261,7 +270,7 @@ bool SearchedInPlace(InPlace& inPlace, std::uint64_t from, std::uint64_t to, std
   const std::span area = AreaIn(words, searched);
   std::vector<std::int32_t> areaWords(area.size() / kWordSize);
   auto load = [&] { LoadWords(area, areaWords); };
-  if (!inPlace.view->Touched(load)) {
+  if (!area.empty() && !inPlace.view->Touched(load)) {
     inPlace.view.reset();
     return false;
   }
@@ -290,6 +299,9 @@ constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what wa
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       ScanProgress* progress, CompareWidth width, ReadBuffer& buffer,
                       InPlace& inPlace, std::uint64_t chunkBytes, FbScan& window) {
+  inPlace.windowInMemory = inPlace.view && size - to < inPlace.reach &&
+                           inPlace.view->InMemory(from, std::min(to + kWordSize, size) - from);
+  inPlace.askEachChunk = !inPlace.windowInMemory && to - from > chunkBytes;
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
     const Direction direction = high == to ? Direction::Down : Direction::Up;
@@ -327,7 +339,8 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* p
   // The view is made once the first read has missed: a block near the end is found by that
   // read alone, which costs less than a mapping of the file. It needs the candidates aligned as
   // words in it, so a file whose size is no multiple of four keeps to reads.
-  InPlace inPlace{.view = nullptr, .beforeSearch = tuning.beforeInPlaceSearch};
+  InPlace inPlace{
+      .view = nullptr, .beforeSearch = tuning.beforeInPlaceSearch, .reach = tuning.inPlaceBytes};
   if (!found.place && from > lowest && lowest == 0) inPlace.view = file.ViewOf(0, size);
   // Every window but the first starts and ends on a multiple of a chunk above the first
   // candidate, and so does each chunk in it: of the program's chunks, each starts on a page,
