@@ -517,10 +517,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       aggregates.push_back(run);
+      const std::string& args = run.run_name.args;
+      const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
       if (!run.error_occurred && run.aggregate_name == "median") {
-        const std::string& args = run.run_name.args;
-        medians_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
-            run.GetAdjustedRealTime();
+        medians_[name] = run.GetAdjustedRealTime();
+      }
+      if (!run.error_occurred && run.aggregate_name == "cv") {
+        spreads_[name] = run.real_accumulated_time * 100;
       }
     }
     ConsoleReporter::ReportRuns(aggregates);
@@ -538,9 +541,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const std::string downward = std::string("Sweep") + heat + "DownwardScan" + suffix;
     return std::max(Ratio(scan, downward), Ratio(scan, plainRead));
   }
+  // The spread of a benchmark's repetitions, their standard deviation over their mean, in
+  // percent: a cold floor's tells how steady the disk was.
+  double Spread(const std::string& name) const {
+    const auto found = spreads_.find(name);
+    return found == spreads_.end() ? 0 : found->second;
+  }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> spreads_;
 };
 
 // A program's first scan, each in a fresh process, against a plain read of the same bytes in a
@@ -772,6 +782,9 @@ int main(int argc, char** argv) {
   std::printf("ratio worst_hot_fragmented %.3f\n",
               reporter.Ratio("WorstHotFragmentedScan", "WorstHotFragmentedPlainRead"));
   std::printf("ratio worst_cold %.3f\n", reporter.Ratio("WorstColdScan", "WorstColdPlainRead"));
+  for (const char* floor : {"WorstColdPlainRead", "SweepColdPlainRead"}) {
+    std::printf("spread %s %.1f %%\n", floor, reporter.Spread(floor));
+  }
   std::printf("ratio real_1m %.3f\n", reporter.Ratio("RealReadFbBlock/1", "RealRecordAreaPread/1"));
   std::printf("ratio real_100m %.3f\n",
               reporter.Ratio("RealReadFbBlock/100", "RealRecordAreaPread/100"));
