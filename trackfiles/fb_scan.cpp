@@ -294,8 +294,8 @@ constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what wa
 // into `window`, as SearchRange does: each chunk below the top one from its bottom up, and the
 // top one from its top down, stopping at its first usable marker, as the chunk that a plain
 // scan going down would meet first. A chunk whose pages are in memory is searched in place,
-// any other read. Tells the progress after each chunk but the top one; what lies above the
-// window has been scanned.
+// where it lies within the reach of the view, any other read. Tells the progress after each chunk
+// but the top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       ScanProgress* progress, CompareWidth width, ReadBuffer& buffer,
                       InPlace& inPlace, std::uint64_t chunkBytes, FbScan& window) {
