@@ -54,14 +54,14 @@ class MappedFileView final : public FileView {
   static std::size_t PageBytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
 
   bool TouchWith(void (*touch)(void*), void* context) override {
-    return guard_.Run(mapping_, mapping_ + mappedBytes_, touch, context);
+    return BusErrorGuard::Run(mapping_, mapping_ + mappedBytes_, touch, context);
   }
 
   std::uint8_t* mapping_;
   std::size_t mappedBytes_;
   std::size_t skip_;
   std::vector<unsigned char> pages_;
-  BusErrorGuard guard_;
+  BusErrorGuard guard_;  // takes the bus errors of Run while the view lives
 };
 
 }  // namespace
