@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -88,6 +90,25 @@ const std::filesystem::path& WorstHot() {
 // A file of its own, as dropping its pages and reading them back leaves them in small pages.
 const std::filesystem::path& WorstCold() {
   static const auto path = TrackObjectFile("worst-cold.3do", kWorstSize, 8, 4);
+  return path;
+}
+// The worst case's file written 4 KiB at a time, as a program writing in small pieces leaves
+// it: the system then holds it in memory in small pieces too, which a search in place pays.
+const std::filesystem::path& WorstHotFragmented() {
+  static const auto path = [] {
+    const auto made = TrackObjectFile("worst-hot-fragmented.3do", kWorstSize, 8, 4);
+    const auto copy = Folder().Path() / "worst-hot-fragmented-copy.3do";
+    const int from = open(made.c_str(), O_RDONLY);
+    const int to = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> piece(4096);
+    for (ssize_t got; (got = read(from, piece.data(), piece.size())) > 0;) {
+      if (write(to, piece.data(), static_cast<std::size_t>(got)) != got) std::abort();
+    }
+    close(from);
+    close(to);
+    std::filesystem::rename(copy, made);
+    return made;
+  }();
   return path;
 }
 const std::filesystem::path& Bad(const char* name, std::size_t every) {
@@ -357,6 +378,18 @@ void WorstHotPlainRead(benchmark::State& state) {
   }
 }
 
+void WorstHotFragmentedScan(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!ReadsBlockAt(WorstHotFragmented(), 16)) state.SkipWithError("the scan missed the block");
+  }
+}
+
+void WorstHotFragmentedPlainRead(benchmark::State& state) {
+  for (auto _ : state) {
+    if (PlainRead(WorstHotFragmented()) != kWorstSize) state.SkipWithError("short read");
+  }
+}
+
 void WorstColdScan(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -429,6 +462,8 @@ constexpr int kRepetitions = 10;
 
 BENCHMARK(WorstHotScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(WorstHotPlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(WorstHotFragmentedScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(WorstHotFragmentedPlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(WorstColdScan)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(WorstColdPlainRead)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(RealReadFbBlock)
@@ -482,10 +517,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       aggregates.push_back(run);
+      const std::string& args = run.run_name.args;
+      const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
       if (!run.error_occurred && run.aggregate_name == "median") {
-        const std::string& args = run.run_name.args;
-        medians_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
-            run.GetAdjustedRealTime();
+        medians_[name] = run.GetAdjustedRealTime();
+      }
+      if (!run.error_occurred && run.aggregate_name == "cv") {
+        spreads_[name] = run.real_accumulated_time * 100;
       }
     }
     ConsoleReporter::ReportRuns(aggregates);
@@ -503,10 +541,98 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const std::string downward = std::string("Sweep") + heat + "DownwardScan" + suffix;
     return std::max(Ratio(scan, downward), Ratio(scan, plainRead));
   }
+  // The spread of a benchmark's repetitions, their standard deviation over their mean, in
+  // percent: a cold floor's tells how steady the disk was.
+  double Spread(const std::string& name) const {
+    const auto found = spreads_.find(name);
+    return found == spreads_.end() ? 0 : found->second;
+  }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> spreads_;
 };
+
+// A program's first scan, each in a fresh process, against a plain read of the same bytes in a
+// fresh process too: the bench runs itself with --first-scan=PATH or --first-read=PATH, and
+// the child times that one call, after its own start, and prints the nanoseconds. Each file of
+// 8 MiB holds its block at one place. The plain read is one pread of the block's marker to the
+// end, or of the scan's first read where that is more (a block 16 KiB from the end is found in
+// the last 36 KiB, which the scan reads whatever lies there), into a buffer that it does not
+// fill first. The bench binds its library calls at its start (-z now), so that neither child
+// times the dynamic linker's first look-up of each call it makes.
+constexpr std::size_t kFirstScanSize = 8 * kMiB;
+constexpr std::size_t kFirstScanPlaces[] = {16 * kKiB, 64 * kKiB, 256 * kKiB, 512 * kKiB,
+                                            kMiB,      2 * kMiB,  4 * kMiB};
+constexpr int kFirstScanRuns = 9;
+
+std::filesystem::path FirstScanFile(std::size_t distance) {
+  const std::string name = "first-" + std::to_string(distance / kKiB) + ".3do";
+  const auto path = Folder().Path() / name;
+  if (!std::filesystem::exists(path)) {
+    TrackObjectFile(name.c_str(), kFirstScanSize, kFirstScanSize - distance, 4);
+  }
+  return path;
+}
+
+std::chrono::nanoseconds::rep Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                              start)
+      .count();
+}
+
+// The child: the time of its one scan or read, or -1 when it went wrong.
+int FirstCall(const std::string& mode, const std::filesystem::path& path) {
+  const std::size_t distance = std::stoul(path.stem().string().substr(6)) * kKiB;
+  const auto start = std::chrono::steady_clock::now();
+  bool ok = false;
+  if (mode == "--first-scan") {
+    ok = ReadsBlockAt(path, kFirstScanSize - distance + 8);
+  } else {
+    const std::size_t read =
+        std::max<std::size_t>(distance, kerbwise::ScanTuning::kDefaultFirstReadWords * 4);
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(read);
+    ok = pread(descriptor, bytes.get(), read, static_cast<off_t>(kFirstScanSize - read)) ==
+         static_cast<ssize_t>(read);
+    close(descriptor);
+    benchmark::DoNotOptimize(bytes.get());
+  }
+  const auto elapsed = Since(start);
+  std::printf("%lld\n", ok ? static_cast<long long>(elapsed) : -1LL);
+  return ok ? 0 : 1;
+}
+
+// The median of kFirstScanRuns children's times, each a fresh process running `mode`.
+double MedianChildTime(const char* mode, const std::filesystem::path& path) {
+  std::vector<double> times;
+  for (int run = 0; run < kFirstScanRuns; ++run) {
+    static const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string command = self.string() + " " + mode + "=" + path.string();
+    FILE* child = popen(command.c_str(), "r");
+    long long nanoseconds = -1;
+    if (child == nullptr || std::fscanf(child, "%lld", &nanoseconds) != 1) nanoseconds = -1;
+    if (child != nullptr) pclose(child);
+    if (nanoseconds < 0) return 0;
+    times.push_back(static_cast<double>(nanoseconds));
+  }
+  std::nth_element(times.begin(), times.begin() + kFirstScanRuns / 2, times.end());
+  return times[kFirstScanRuns / 2];
+}
+
+void PrintFirstScans() {
+  double worst = 0;
+  for (const std::size_t distance : kFirstScanPlaces) {
+    const auto path = FirstScanFile(distance);
+    const double scan = MedianChildTime("--first-scan", path);
+    const double read = MedianChildTime("--first-read", path);
+    const double ratio = read > 0 ? scan / read : 0;
+    std::printf("first_scan %zu KiB from the end: %.1f us, plain read %.1f us: %.3f\n",
+                distance / kKiB, scan / 1000, read / 1000, ratio);
+    worst = std::max(worst, ratio);
+  }
+  std::printf("ratio sweep_first_scan %.3f\n", worst);
+}
 
 // The kernel's own count of this process's read and write calls and their bytes.
 struct SystemIo {
@@ -613,6 +739,12 @@ void operator delete[](void* memory, std::size_t /*size*/,
 int main(int argc, char** argv) {
   // The repetitions of all benchmarks run in a random order, so that a change in the machine's
   // load weighs on a read and its floor alike; a flag on the command line overrides this.
+  if (argc == 2) {
+    const std::string child = argv[1];
+    const auto equals = child.find('=');
+    if (child.starts_with("--first-"))
+      return FirstCall(child.substr(0, equals), child.substr(equals + 1));
+  }
   std::vector<char*> arguments(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   arguments.insert(arguments.begin() + 1, interleave.data());
@@ -639,12 +771,20 @@ int main(int argc, char** argv) {
   AllMarkerTail();
   Real(kMiB);
   Real(100 * kMiB);
+  WorstHotFragmented();
+  for (const std::size_t distance : kFirstScanPlaces) FirstScanFile(distance);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintCallCounts();
   PrintWorstCaseHeap();
+  PrintFirstScans();
   std::printf("ratio worst_hot %.3f\n", reporter.Ratio("WorstHotScan", "WorstHotPlainRead"));
+  std::printf("ratio worst_hot_fragmented %.3f\n",
+              reporter.Ratio("WorstHotFragmentedScan", "WorstHotFragmentedPlainRead"));
   std::printf("ratio worst_cold %.3f\n", reporter.Ratio("WorstColdScan", "WorstColdPlainRead"));
+  for (const char* floor : {"WorstColdPlainRead", "SweepColdPlainRead"}) {
+    std::printf("spread %s %.1f %%\n", floor, reporter.Spread(floor));
+  }
   std::printf("ratio real_1m %.3f\n", reporter.Ratio("RealReadFbBlock/1", "RealRecordAreaPread/1"));
   std::printf("ratio real_100m %.3f\n",
               reporter.Ratio("RealReadFbBlock/100", "RealRecordAreaPread/100"));

@@ -84,6 +84,33 @@ struct FolderEntry {
   std::chrono::system_clock::time_point modified;
 };
 
+// A read-only view of a range of an open file's bytes where the system holds them, for a
+// search that needs no copy of them. Another program may cut the file short under it: its
+// bytes are read only inside Touch, which survives that.
+class FileView {
+ public:
+  FileView() = default;
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  virtual ~FileView() = default;
+
+  // The range's first byte, at the offset that the view was asked for.
+  virtual const std::uint8_t* Bytes() const = 0;
+  // Whether the `size` bytes `at` bytes into the range are all in memory now, so that reading
+  // them in place waits for no disk.
+  virtual bool InMemory(std::uint64_t at, std::uint64_t size) = 0;
+  // Calls touch(), which reads the view's bytes, and gives true; or, when a byte it reads is
+  // gone because the file was cut short, leaves touch() where it stood and gives false. So
+  // nothing that touch() makes on its way may need destroying.
+  template <typename Touch>
+  bool Touched(Touch& touch) {
+    return TouchWith([](void* context) { (*static_cast<Touch*>(context))(); }, &touch);
+  }
+
+ private:
+  virtual bool TouchWith(void (*touch)(void*), void* context) = 0;
+};
+
 // One open file. Every call gives its result or the system's error.
 class OpenFile {
  public:
@@ -102,6 +129,12 @@ class OpenFile {
   // of the file). A named pipe or a device, which takes no position, gives the bytes that come
   // next, whatever the offset; 0 once its writer is gone.
   virtual IoResult<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+  // A view of the `size` bytes at `offset` of a regular file on a local disk, or none: a named
+  // pipe, a device, a file on a network or user-space file system, a range the system will not
+  // map, and the files of systems that offer no view keep to ReadAt.
+  virtual std::unique_ptr<FileView> ViewOf(std::uint64_t /*offset*/, std::uint64_t /*size*/) {
+    return nullptr;
+  }
   // Writes up to bytes.size() bytes at offset; gives how many were written.
   virtual IoResult<std::size_t> WriteAt(std::uint64_t offset,
                                         std::span<const std::uint8_t> bytes) = 0;

@@ -23,6 +23,7 @@
 #include "common/result.h"
 #include "filesystem/file_access.h"
 #include "filesystem/io_result.h"
+#include "filesystem/mapped_file_view.h"
 
 namespace kerbwise {
 namespace {
@@ -238,6 +239,10 @@ class PosixFile final : public OpenFile {
         [&] { return pread(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
     if (read.ok() || read.failure() != std::errc::invalid_seek) return read;
     return Retried([&] { return ::read(descriptor_, bytes.data(), bytes.size()); });
+  }
+
+  std::unique_ptr<FileView> ViewOf(std::uint64_t offset, std::uint64_t size) override {
+    return MapFileView(descriptor_, offset, size);
   }
 
   IoResult<std::size_t> WriteAt(std::uint64_t offset,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "common/result.h"
 #include "common/word.h"
@@ -54,15 +57,14 @@ class ReadBuffer {
 constexpr std::uint32_t kMarkerAsLoaded =
     std::endian::native == std::endian::little ? 0x00000010U : 0x10000000U;
 
-// The words of `bytes`, which `asLoaded` holds as this machine loaded them. Where it loads
-// them least significant byte first, as the file stores them, they are copied as they stand
-// rather than put together from their bytes into words set to zero first.
-std::vector<std::int32_t> LoadedWordsOf(const std::uint32_t* asLoaded,
-                                        std::span<const std::uint8_t> bytes) {
+// Puts the words of `bytes` into `words`, which has room for them. Where the machine loads
+// words least significant byte first, as the file stores them, they are copied as they stand
+// rather than put together from their bytes.
+void LoadWords(std::span<const std::uint8_t> bytes, std::span<std::int32_t> words) {
   if constexpr (std::endian::native == std::endian::little) {
-    return {asLoaded, asLoaded + bytes.size() / kWordSize};
+    if (!bytes.empty()) std::memcpy(words.data(), bytes.data(), bytes.size());
   } else {
-    return WordsOf(bytes);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = ReadWord(&bytes[i * kWordSize]);
   }
 }
 
@@ -156,40 +158,124 @@ MarkersMet SearchUp(const ReadWords& read, CompareWidth width) {
 
 enum class Direction { Down, Up };
 
-// Reads the candidates at [from, to), the word after the highest one too, where the file holds
-// it, for that candidate's count, and searches them in `direction`. They lie above all that
-// `found` met before: a block found here replaces what was found, with the nearest marker above
-// it that starts none, and a read without a block leaves the block found below, under its own
-// nearest such marker. So `found` ends as a scan of the file from the top down would leave it.
-// Takes the record area from the read when a block found here has it there. The candidates lie
-// on the four-byte grid that ends at the file's end.
+// What a search of one read found, told from its words alone: nothing in it needs destroying,
+// so that it may be made on a view whose bytes a fault can take away.
+struct ReadFound {
+  MarkersMet met;
+  FbRejectedMarker rejected;
+  std::int32_t count = 0;  // the usable marker's
+};
+
+ReadFound SearchRead(const ReadWords& words, Direction direction, CompareWidth width) {
+  ReadFound found{.met = direction == Direction::Down ? SearchDown(words, width)
+                                                      : SearchUp(words, width)};
+  if (found.met.rejected) found.rejected = RejectedAt(words, *found.met.rejected);
+  if (found.met.usable) found.count = words.CountAfter(*found.met.usable);
+  return found;
+}
+
+// The bytes of the record area of the block that the search of `words` found, where the read
+// holds all of them; empty otherwise.
+std::span<const std::uint8_t> AreaIn(const ReadWords& words, const ReadFound& read) {
+  if (!read.met.usable) return {};
+  const std::uint64_t dataPos = words.DataPos(*read.met.usable);
+  const std::uint64_t areaBytes = std::uint64_t{static_cast<std::uint32_t>(read.count)} * kWordSize;
+  if (dataPos + areaBytes > words.low + words.bytes.size()) return {};
+  return words.bytes.subspan(dataPos - words.low, areaBytes);
+}
+
+// Puts what the search of a read found into `found`, with the record area's words where the
+// read held them. The read lies above all that `found` met before: a block found here replaces
+// what was found, with the nearest marker above it that starts none, and a read without a
+// block leaves the block found below, under its own nearest such marker. So `found` ends as a
+// scan of the file from the top down would leave it.
+void Record(const ReadWords& words, const ReadFound& read, std::vector<std::int32_t> area,
+            FbScan& found) {
+  if (read.met.rejected) found.nearestRejected = read.rejected;
+  if (!read.met.usable) return;
+  if (!read.met.rejected) found.nearestRejected.reset();
+  found.place =
+      FbBlockPlace{.FbDataPos = words.DataPos(*read.met.usable), .FbWordCount = read.count};
+  found.words = std::move(area);
+}
+
+// The candidates of a scan at [from, to), and the word after the highest one too, where the
+// file holds it, for that candidate's count, as words at `asLoaded`. The candidates lie on the
+// four-byte grid that ends at the file's end.
+ReadWords WordsAt(const std::uint32_t* asLoaded, std::uint64_t from, std::uint64_t to,
+                  std::uint64_t size) {
+  const std::uint64_t end = std::min(to + kWordSize, size);
+  return {.asLoaded = asLoaded,
+          .bytes = std::span(reinterpret_cast<const std::uint8_t*>(asLoaded), end - from),
+          .low = from,
+          .candidates = (to - from) / kWordSize,
+          .size = size};
+}
+
+// Reads the candidates at [from, to) as WordsAt has them and searches them in `direction`.
 IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                      Direction direction, CompareWidth width, ReadBuffer& buffer, FbScan& found) {
   const std::uint64_t end = std::min(to + kWordSize, size);
   std::uint32_t* asLoaded = buffer.Words(from - size % kWordSize, (end - from) / kWordSize);
-  const std::span bytes(reinterpret_cast<std::uint8_t*>(asLoaded), end - from);
-  const IoStatus read = ReadExactly(file, from, bytes);
+  const IoStatus read =
+      ReadExactly(file, from, std::span(reinterpret_cast<std::uint8_t*>(asLoaded), end - from));
   if (!read.ok()) return read;
-  const ReadWords words{.asLoaded = asLoaded,
-                        .bytes = bytes,
-                        .low = from,
-                        .candidates = (to - from) / kWordSize,
-                        .size = size};
-  const MarkersMet met =
-      direction == Direction::Down ? SearchDown(words, width) : SearchUp(words, width);
-  if (met.rejected) found.nearestRejected = RejectedAt(words, *met.rejected);
-  if (!met.usable) return Done{};
-  if (!met.rejected) found.nearestRejected.reset();
-  const std::uint64_t dataPos = words.DataPos(*met.usable);
-  const std::int32_t count = words.CountAfter(*met.usable);
-  found.place = FbBlockPlace{.FbDataPos = dataPos, .FbWordCount = count};
-  const std::uint64_t areaBytes = std::uint64_t{static_cast<std::uint32_t>(count)} * kWordSize;
-  found.words.clear();
-  if (dataPos + areaBytes <= end) {
-    found.words = LoadedWordsOf(asLoaded + (dataPos - from) / kWordSize,
-                                bytes.subspan(dataPos - from, areaBytes));
-  }
+  const ReadWords words = WordsAt(asLoaded, from, to, size);
+  const ReadFound searched = SearchRead(words, direction, width);
+  const std::span area = AreaIn(words, searched);
+  std::vector<std::int32_t> areaWords(area.size() / kWordSize);
+  LoadWords(area, areaWords);
+  Record(words, searched, std::move(areaWords), found);
   return Done{};
+}
+
+// The file's bytes in place, where the system holds them in memory, and the call that the
+// tests cut the file short at. Whether the pages are in memory is asked once for the window
+// being searched, and again for each of its chunks only where some of it was not and it holds
+// more than one: a file of 256 MiB in memory is asked 23 times rather than 512.
+struct InPlace {
+  std::unique_ptr<FileView> view;
+  const std::function<void(std::uint64_t)>* beforeSearch;
+  std::uint64_t reach;  // how far from the end a chunk may start, to be searched in place
+  bool windowInMemory = false;
+  bool askEachChunk = false;
+};
+
+// Searches the candidates at [from, to) as SearchRange does, but in the view, where its pages
+// are all in memory and the compare's last run ends inside the file; gives whether it did. A
+// search that the file's being cut short broke off leaves `found` as it was, and the view is
+// dropped: the scan goes on reading, and finds the file's new end.
+bool SearchedInPlace(InPlace& inPlace, std::uint64_t from, std::uint64_t to, std::uint64_t size,
+                     Direction direction, CompareWidth width, FbScan& found) {
+  const std::uint64_t candidates = (to - from) / kWordSize;
+  const std::uint64_t runsEnd =
+      from + (candidates + kMarkerRunWords - 1) / kMarkerRunWords * kMarkerRunWords * kWordSize;
+  const std::uint64_t end = std::min(to + kWordSize, size);
+  if (!inPlace.view || runsEnd > size || size - from > inPlace.reach) return false;
+  if (!inPlace.windowInMemory &&
+      (!inPlace.askEachChunk || !inPlace.view->InMemory(from, end - from))) {
+    return false;
+  }
+  if (inPlace.beforeSearch != nullptr) (*inPlace.beforeSearch)(from);
+  // The view starts at the file's start and the file's size is a multiple of four, so the
+  // candidates lie aligned as words.
+  const ReadWords words =
+      WordsAt(reinterpret_cast<const std::uint32_t*>(inPlace.view->Bytes() + from), from, to, size);
+  ReadFound searched;
+  auto search = [&] { searched = SearchRead(words, direction, width); };
+  if (!inPlace.view->Touched(search)) {
+    inPlace.view.reset();
+    return false;
+  }
+  const std::span area = AreaIn(words, searched);
+  std::vector<std::int32_t> areaWords(area.size() / kWordSize);
+  auto load = [&] { LoadWords(area, areaWords); };
+  if (!area.empty() && !inPlace.view->Touched(load)) {
+    inPlace.view.reset();
+    return false;
+  }
+  Record(words, searched, std::move(areaWords), found);
+  return true;
 }
 
 // Below its first read the scan goes down the file by windows, each a third of all that was
@@ -204,19 +290,26 @@ IoStatus SearchRange(OpenFile& file, std::uint64_t from, std::uint64_t to, std::
 // 23 windows, the largest a quarter of it.
 constexpr std::uint64_t kReadPerWindow = 3;  // the window is a third of what was read above it
 
-// Looks through the window of candidates at [from, to), read a chunk at a time from its
-// bottom up, into `window`, as SearchRange does: each chunk below the top one from its bottom
-// up, and the top one from its top down, stopping at its first usable marker, as the chunk
-// that a plain scan going down would meet first. Tells the progress after each chunk but the
-// top one; what lies above the window has been scanned.
+// Looks through the window of candidates at [from, to), a chunk at a time from its bottom up,
+// into `window`, as SearchRange does: each chunk below the top one from its bottom up, and the
+// top one from its top down, stopping at its first usable marker, as the chunk that a plain
+// scan going down would meet first. A chunk whose pages are in memory is searched in place,
+// where it lies within the reach of the view, any other read. Tells the progress after each chunk
+// but the top one; what lies above the window has been scanned.
 IoStatus SearchWindow(OpenFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t size,
                       ScanProgress* progress, CompareWidth width, ReadBuffer& buffer,
-                      std::uint64_t chunkBytes, FbScan& window) {
+                      InPlace& inPlace, std::uint64_t chunkBytes, FbScan& window) {
+  inPlace.windowInMemory = inPlace.view && size - to < inPlace.reach &&
+                           inPlace.view->InMemory(from, std::min(to + kWordSize, size) - from);
+  inPlace.askEachChunk = !inPlace.windowInMemory && to - from > chunkBytes;
   for (std::uint64_t low = from; low < to;) {
     const std::uint64_t high = std::min(low + chunkBytes, to);
     const Direction direction = high == to ? Direction::Down : Direction::Up;
-    const IoStatus searched = SearchRange(file, low, high, size, direction, width, buffer, window);
-    if (!searched.ok()) return searched;
+    if (!SearchedInPlace(inPlace, low, high, size, direction, width, window)) {
+      const IoStatus searched =
+          SearchRange(file, low, high, size, direction, width, buffer, window);
+      if (!searched.ok()) return searched;
+    }
     if (high < to && progress != nullptr && !progress->Advance(size - to + high - from, size)) {
       return make_error_code(FileAccessError::ScanCancelled);
     }
@@ -243,6 +336,12 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* p
   const IoStatus first =
       SearchRange(file, from, to, size, Direction::Down, tuning.width, buffer, found);
   if (!first.ok()) return first.failure();
+  // The view is made once the first read has missed: a block near the end is found by that
+  // read alone, which costs less than a mapping of the file. It needs the candidates aligned as
+  // words in it, so a file whose size is no multiple of four keeps to reads.
+  InPlace inPlace{
+      .view = nullptr, .beforeSearch = tuning.beforeInPlaceSearch, .reach = tuning.inPlaceBytes};
+  if (!found.place && from > lowest && lowest == 0) inPlace.view = file.ViewOf(0, size);
   // Every window but the first starts and ends on a multiple of a chunk above the first
   // candidate, and so does each chunk in it: of the program's chunks, each starts on a page,
   // which the system copies faster than a read across pages.
@@ -257,8 +356,8 @@ IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* p
                ? lowest
                : lowest + (left - windowBytes + chunkBytes - 1) / chunkBytes * chunkBytes;
     FbScan window;
-    const IoStatus searched =
-        SearchWindow(file, from, to, size, progress, tuning.width, buffer, chunkBytes, window);
+    const IoStatus searched = SearchWindow(file, from, to, size, progress, tuning.width, buffer,
+                                           inPlace, chunkBytes, window);
     if (!searched.ok()) return searched.failure();
     // The first marker met from the top that starts no block lies above the window's.
     if (!found.nearestRejected) found.nearestRejected = window.nearestRejected;

@@ -28,8 +28,10 @@ struct FbScan {
 // nearest the end that equals the marker and starts a usable block (see CountFault). Reads the
 // last firstReadWords words of `tuning` first, then goes on down in windows that it reads
 // forward a chunk at a time, with memory bounded by one chunk whatever the file's size, telling
-// `progress` between them. `place` is left empty when no such block exists; the error is a read
-// error, or ScanCancelled when the progress said stop.
+// `progress` between them; a chunk whose pages are in memory, within the tuning's inPlaceBytes
+// of the end, is searched in place, in the file's view (OpenFile::ViewOf), where the file
+// offers one. `place` is left empty when no such
+// block exists; the error is a read error, or ScanCancelled when the progress said stop.
 IoResult<FbScan> FindFbBlock(OpenFile& file, std::uint64_t size, ScanProgress* progress = nullptr,
                              const ScanTuning& tuning = {});
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "trackfiles/fb_format.h"
 #include "trackfiles/marker_search.h"
@@ -23,7 +24,15 @@ struct ScanTuning {
   // copy; the read of such a file took about 6 % less than with a first read of 64 KiB.
   static constexpr std::uint64_t kDefaultFirstReadWords = 2 + kMaxFbWordCount + 1024;
 
+  // 8 MiB: a chunk in memory is searched in place only within this distance of the end, and
+  // read beyond it. Searching in place spares a program's first scan the faults of a fresh
+  // buffer (about 0.23 ms for a chunk), but costs a process whose buffer is warm some 15 us
+  // more per scan near the end, and 6 us per MiB crossed more than a read does (measured).
+  static constexpr std::uint64_t kDefaultInPlaceBytes = std::uint64_t{8} * 1024 * 1024;
+
   std::uint64_t chunkWords = kDefaultChunkWords;
+  // How far from the end chunks in memory may be searched in place.
+  std::uint64_t inPlaceBytes = kDefaultInPlaceBytes;
   // The first read from the end, at most a chunk: a block that lies in it is read in one call
   // with its record area.
   std::uint64_t firstReadWords = kDefaultFirstReadWords;
@@ -32,6 +41,9 @@ struct ScanTuning {
   // refused: long enough for another write of a block to finish, short enough that a user
   // who left the file open in another program is told at once.
   std::chrono::milliseconds lockWait{2000};
+  // Called with a chunk's offset just before the chunk is searched in place, its pages found
+  // in memory, where it is set: the tests cut the file short there.
+  const std::function<void(std::uint64_t)>* beforeInPlaceSearch = nullptr;
 };
 
 }  // namespace kerbwise
