@@ -303,6 +303,25 @@ ReadGiven() {
   echo "--- $program_file started with speedway.3do read it"
 }
 
+# Closes the box BOX of the kerbwise.exe started last ($program) and waits for the program to
+# end, its status then in closedStatus; fails, saying what the program was (WHAT), if it does
+# not end.
+CloseBoxAndWait() {
+  local box="$1" what="$2"
+  closedStatus=0
+  xdotool windowfocus --sync "$box" key Return
+  for _ in $(seq 60); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "kerbwise.exe $what did not end when its box was closed"
+    ShowWhatIsThere
+    exit 1
+  fi
+  wait "$program" || closedStatus=$?
+}
+
 # kerbwise.exe of FOLDER started with a name of neither kind, with no console and no stream to
 # print to (start.exe gives a program with a window none): a box says why, and once it is closed
 # the program ends with status 2, which start.exe /wait gives back.
@@ -313,17 +332,8 @@ RefusedInABox() {
   program=$!
   box=$(WaitForWindow "Kerbwise" 180)
   import -window root "$out/windows-refused.png"
-  xdotool windowfocus --sync "$box" key Return
-  for _ in $(seq 60); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$program" 2>/dev/null; then
-    echo "kerbwise.exe with a name of neither kind did not end when its box was closed"
-    ShowWhatIsThere
-    exit 1
-  fi
-  wait "$program" || status=$?
+  CloseBoxAndWait "$box" "with a name of neither kind"
+  status=$closedStatus
   if [ "$status" != 2 ]; then
     echo "kerbwise.exe with a name of neither kind ended with status $status, not 2"
     exit 1
@@ -360,17 +370,8 @@ CheckCrashReport() {
   fi
   sleep 1
   import -window root "$out/windows-crash.png"
-  xdotool windowfocus --sync "$box" key Return
-  for _ in $(seq 60); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$program" 2>/dev/null; then
-    echo "kerbwise.exe made to crash did not end when its box was closed"
-    ShowWhatIsThere
-    exit 1
-  fi
-  wait "$program" || status=$?
+  CloseBoxAndWait "$box" "made to crash"
+  status=$closedStatus
   ExpectStatus "kerbwise.exe made to crash" failure $status
   echo "--- kerbwise.exe made to crash left $(basename "$reports") and said so in a box"
 }
