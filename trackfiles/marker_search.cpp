@@ -1,7 +1,9 @@
 #include "trackfiles/marker_search.h"
 
-// GCC and Clang compile a function for a wider instruction set than the target's on request,
-// and tell at run time which sets the processor has; MinGW included.
+#include "common/processor_features.h"
+
+// GCC and Clang compile a function for a wider instruction set than the target's on request;
+// MinGW included.
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define KERBWISE_X86_VECTORS 1
 #if defined(__GNUC__) && !defined(__clang__)
@@ -137,11 +139,10 @@ __attribute__((target("avx512f"))) std::size_t NextAvx512(const std::uint32_t* w
 
 Next Choose(CompareWidth width) {
 #ifdef KERBWISE_X86_VECTORS
-  if ((width == CompareWidth::Widest || width == CompareWidth::Bits512) &&
-      __builtin_cpu_supports("avx512f")) {
+  if ((width == CompareWidth::Widest || width == CompareWidth::Bits512) && ProcessorRunsAvx512()) {
     return NextAvx512;
   }
-  if (width != CompareWidth::Baseline && __builtin_cpu_supports("avx2")) return NextAvx2;
+  if (width != CompareWidth::Baseline && ProcessorRunsAvx2()) return NextAvx2;
 #endif
   static_cast<void>(width);
   return NextBaseline;
