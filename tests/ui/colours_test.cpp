@@ -40,20 +40,6 @@ const std::pair<const char*, Scheme> kSchemes[] = {{"light", Scheme::Light},
                                                    {"high-contrast", Scheme::HighContrast},
                                                    {"washed-out", Scheme::WashedOut}};
 
-// The application's palette while it lives.
-class UsingPalette {
- public:
-  explicit UsingPalette(const QPalette& palette) : before_(QApplication::palette()) {
-    QApplication::setPalette(palette);
-  }
-  ~UsingPalette() { QApplication::setPalette(before_); }
-  UsingPalette(const UsingPalette&) = delete;
-  UsingPalette& operator=(const UsingPalette&) = delete;
-
- private:
-  QPalette before_;
-};
-
 QColor Pixel(const QImage& image, QPoint logical) {
   const qreal scale = image.devicePixelRatio();
   return image.pixelColor(qRound(logical.x() * scale), qRound(logical.y() * scale));

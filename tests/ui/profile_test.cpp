@@ -58,20 +58,6 @@ QPointF Between(const TrackProfile& profile, const FbTable& table, int record, d
 
 QImage Picture(TrackProfile& profile) { return profile.grab().toImage(); }
 
-// The application's palette while it lives.
-class UsingPalette {
- public:
-  explicit UsingPalette(const QPalette& palette) : before_(QApplication::palette()) {
-    QApplication::setPalette(palette);
-  }
-  ~UsingPalette() { QApplication::setPalette(before_); }
-  UsingPalette(const UsingPalette&) = delete;
-  UsingPalette& operator=(const UsingPalette&) = delete;
-
- private:
-  QPalette before_;
-};
-
 }  // namespace
 
 class ProfileTest : public QObject {

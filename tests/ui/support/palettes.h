@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QPalette>
 
 namespace kerbwise::testing {
@@ -16,5 +17,19 @@ QPalette HighContrastPalette();
 // A washed-out theme in which neither the button text nor the text reads on the cells' own
 // colours, nor the selected text on the highlight; its window text still reads.
 QPalette WashedOutPalette();
+
+// The application's palette while it lives.
+class UsingPalette {
+ public:
+  explicit UsingPalette(const QPalette& palette) : before_(QApplication::palette()) {
+    QApplication::setPalette(palette);
+  }
+  ~UsingPalette() { QApplication::setPalette(before_); }
+  UsingPalette(const UsingPalette&) = delete;
+  UsingPalette& operator=(const UsingPalette&) = delete;
+
+ private:
+  QPalette before_;
+};
 
 }  // namespace kerbwise::testing
