@@ -31,6 +31,18 @@ constexpr int kRecords = 2048;
 const std::filesystem::path kFolder =
     std::filesystem::temp_directory_path() / ("kerbwise-bench-cli-" + std::to_string(getpid()));
 
+// Starts the program with the arguments and the file actions, which it then destroys; gives
+// posix_spawn's answer.
+int Spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions,
+          pid_t& child) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned;
+}
+
 // Runs the program with the arguments, its standard output read to the end through a pipe;
 // gives what it printed, or nothing when it did not exit with 0.
 std::optional<std::string> Run(const std::vector<std::string>& arguments) {
@@ -41,12 +53,8 @@ std::optional<std::string> Run(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, out[1]);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = Spawn(arguments, actions, child);
   close(out[1]);
   std::string text;
   char buffer[65536];
@@ -139,12 +147,8 @@ std::pair<int, long> RunOn(const std::vector<std::string>& arguments, const std:
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = Spawn(arguments, actions, child);
   int status = 0;
   rusage usage{};
   if (spawned != 0 || wait4(child, &status, 0, &usage) != child) return {-1, 0};
